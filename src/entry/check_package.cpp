@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "authoring/pack_tools/check/check.hpp"
 #include "authoring/pack_tools/open/lacking.hpp"
@@ -49,8 +50,11 @@ void open_maps(const std::string& path, const pack::load::Package& package, pack
             for (std::size_t at = 0; at < why.size();) {
                 std::size_t end = why.find('\n', at);
                 if (end == std::string::npos) end = why.size();
+                // The line joins this report as an error: its own word goes.
+                std::string_view line = std::string_view(why).substr(at, end - at);
+                if (line.starts_with("error: ")) line.remove_prefix(7);
                 report.push(pack::diag::Severity::Error, "", std::nullopt,
-                            "map `" + id + "` does not open: " + why.substr(at, end - at));
+                            "map `" + id + "` does not open: " + std::string(line));
                 at = end + 1;
             }
             continue;

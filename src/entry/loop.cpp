@@ -72,13 +72,14 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<T, script::Key>) {
+                    // The chord's keys held while the key goes down and up.
                     for (uint16_t h : c.held) out.key_down(f, Key(h));
                     out.key(f, Key(c.key));
-                    for (uint16_t h : c.held) out.key_up(f + 1, Key(h));
+                    for (uint16_t h : c.held) out.key_up(f + HAND_HOLD_FRAMES, Key(h));
                 } else if constexpr (std::is_same_v<T, script::Type>) {
                     out.type(f, c.text);
                 } else if constexpr (std::is_same_v<T, script::Click>) {
-                    out.mouse_move(f, c.x, c.y).click(f, c.button, c.x, c.y);
+                    out.click(f, c.button, c.x, c.y);
                 } else if constexpr (std::is_same_v<T, script::Pointer>) {
                     if (c.kind == script::Pointer::Down) out.mouse_down(f, c.button, c.x, c.y);
                     else if (c.kind == script::Pointer::Up) out.mouse_up(f, c.button, c.x, c.y);
@@ -299,22 +300,38 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // interface's time when its until began looking for its text.
     uint64_t settle_frames = 0;
     std::optional<double> looking_since;
+    // The hand's events still to come from the script as last given (the
+    // releases of what a line pressed), from the absolute frame `from` on,
+    // each `by` frames later. Nothing else of it lies beyond the frame a
+    // wait holds: a part ends at its waiting line, and a line's hand is up
+    // a few frames after it.
+    const auto hand_left = [&](const ui::shell::FrameScript& script, uint64_t from, uint64_t by) {
+        ui::shell::FrameScript out;
+        for (uint64_t f = from; f <= from + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
+            for (const ui::shell::InputEvent& e : script.events(f)) out.at(f + by, e);
+        return out;
+    };
     // The script's input from one line that may wait (or the start) up to
-    // and with the next one's frame; the rest is given once that frame
-    // passes, with the releases of the keys held around its chords.
-    const auto segment = [&](std::optional<uint64_t> after) {
+    // and with the next one's frame, with what the hand still holds from
+    // before it: its releases keep their frames, so a click or a key comes
+    // up as it would have while an until looked for its text.
+    const auto segment = [&](std::optional<uint64_t> after, const ui::shell::FrameScript& before) {
         const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
         std::optional<uint64_t> end;
         for (const script::Line& l : config.script)
             if (later(l) && may_wait(l) && (!end || l.frame < *end)) end = l.frame;
         std::vector<script::Line> part;
+        uint64_t last = 0;
         for (const script::Line& l : config.script)
-            if (later(l) && (!end || l.frame <= *end)) part.push_back(l);
-        ui::shell::FrameScript out = input_script(part, first_frame + held);
-        if (after)
-            for (const script::Line& l : config.script)
-                if (const auto* k = std::get_if<script::Key>(&l.command); k && l.frame == *after)
-                    for (uint16_t h : k->held) out.key_up(first_frame + held + *after + 1, ui::shell::Key(h));
+            if (later(l) && (!end || l.frame <= *end)) {
+                part.push_back(l);
+                last = std::max(last, l.frame);
+            }
+        const uint64_t next = first_frame + frames, base = first_frame + held;
+        ui::shell::FrameScript out = hand_left(before, next, 0);
+        const ui::shell::FrameScript fresh = input_script(part, base);
+        for (uint64_t f = next; f <= base + last + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
+            for (const ui::shell::InputEvent& e : fresh.events(f)) out.at(f, e);
         return out;
     };
     // The shell's script as last given, with the clicks of the answers.
@@ -328,7 +345,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // check as for any job).
         ui::clock::fixed::FIXED.store(true);
         ui::update_view::SCRIPT_CHECKS.slot() = update_check;
-        given = segment(std::nullopt);
+        given = segment(std::nullopt, given);
         shell.set_script(given);
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }
@@ -445,10 +462,16 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         }
         if (holding) {
             ++held;
+            // The hand stands still with the clock while the jobs settle, so
+            // what it holds comes up as many frames after as it would have.
+            if (settling) {
+                given = hand_left(given, first_frame + frames, 1);
+                shell.set_script(given);
+            }
         } else if (waits) {
             settle_frames = 0;
             looking_since.reset();
-            given = segment(at - 1);
+            given = segment(at - 1, given);
             shell.set_script(given);
         }
         // This frame's answers: each text drawn whole is clicked in the next.
@@ -457,7 +480,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             if (holding || !answer || line.frame + 1 != at) continue;
             if (const auto middle = drawn_middle(answer->text)) {
                 const uint64_t next = first_frame + held + at;
-                given.mouse_move(next, middle->first, middle->second).click(next, 0, middle->first, middle->second);
+                given.click(next, 0, middle->first, middle->second);
                 shell.set_script(given);
             }
         }

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/diag/secret.hpp"
 #include "authoring/difftest/cli.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/env.hpp"
 
 namespace entry {
 
@@ -18,6 +19,16 @@ bool in(std::string_view a, const auto& list) {
     for (std::string_view s : list)
         if (a == s) return true;
     return false;
+}
+
+// The variable that gives an option's value when the option ends the
+// arguments: the shot file's and the video's.
+bool stands_in(std::string_view option) {
+    if (option == "--trailer") {
+        const auto shot = platform::env_text("MORVEK_TRAILER_SHOT");
+        return shot && !shot->empty();
+    }
+    return option == "--out" && platform::env_text("MORVEK_TRAILER_RECORD").has_value();
 }
 
 }  // namespace
@@ -35,10 +46,16 @@ UsageCheck check_arguments(const std::vector<std::string>& args) {
             return out;
         }
         if (in(a, WITH_VALUE)) {
-            // The last argument with nothing after it counts as absent: the
-            // trailer's shot then comes from MORVEK_TRAILER_SHOT.
-            if (i + 1 < args.size()) ++i;
-            continue;
+            // Without its value the run would go on as if the option were not
+            // there (a render writing nothing, the default encoder): unless
+            // its variable gives the value, that is a usage error.
+            if (i + 1 < args.size()) {
+                ++i;
+                continue;
+            }
+            if (stands_in(a)) continue;
+            out.refused = std::string(a) + " needs a value";
+            break;
         }
         if (in(a, FLAGS)) continue;
         if (a == "--studio") {

@@ -223,6 +223,7 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
     const fs::path ending =
         edited("ending", "triggers/story.toml", "{ victory = true }]\n\n", "{ ending = \"road\" }]\n\n");
     const fs::path swordsmen = edited("swordsmen", "maps/hello/map.toml", "qm:infantryman", "qm:swordsman");
+    const fs::path based = edited("based", "units/road_guard.toml", "qm:militiaman", "qm:swordsman");
     const std::string lacking = "maps/hello/map.toml:14: army `band`: troop `qm:swordsman` is unit 12, which ";
     struct Case {
         fs::path package;
@@ -237,6 +238,10 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
         {ending, std::nullopt, 1,
          "error: map `hello` does not open: triggers/story.toml:9: end_campaign is not supported yet (Morvek Studio "
          "round 2026-12-01)\n1 error, 0 warnings\n"},
+        // The compiler's refusal is one error, not one and its count.
+        {based, std::nullopt, 1,
+         "error: map `hello` does not open: units/road_guard.toml:1: the install has no unit 12 (`qm:swordsman`)\n"
+         "1 error, 0 warnings\n"},
         {swordsmen, std::nullopt, 0,
          "warning: " + lacking +
              "the built-in content lacks (hint: without an install the game leaves it out: name a "
@@ -585,8 +590,28 @@ TEST_F(Program, HelpAndUnknownArguments) {
     EXPECT_FALSE(fs::exists(log));
 }
 
-// "--trailer" with nothing after it counts as absent, so the shot variable
-// names the shot; the preview is 640 wide, here twice the shot's 320 x 200.
+// An option that ends the arguments without its value is a usage error, not
+// a run without it: the ordinary game, a render that writes nothing, the
+// default encoder.
+TEST_F(Program, AnOptionWithoutItsValueEndsWithTheUsage) {
+    write_file(home / "small.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
+    const std::vector<std::string> cases[] = {
+        {"--trailer"},
+        {"--trailer", "small.shot", "--out"},
+        {"--trailer", "small.shot", "--encoder"},
+        {"--trailer", "small.shot", "--out", "clip.mp4", "--frames"},
+        {"--preview", "--trailer", "small.shot", "--every"},
+        {"--trailer", "small.shot", "--hashes"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(run(args), 2) << args.back();
+        EXPECT_TRUE(err.starts_with("morvek: " + args.back() + " needs a value\n\nUsage: morvek")) << err;
+        EXPECT_FALSE(fs::exists(log)) << args.back() << ": nothing started";
+    }
+}
+
+// "--trailer" with nothing after it takes the shot variable, which names
+// the shot; the preview is 640 wide, here twice the shot's 320 x 200.
 TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
     write_file(home / "small.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
     ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "small.shot"}}), 2) << err;
@@ -598,14 +623,21 @@ TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
         << err;
 }
 
-// A replay that needs an install where there is none: the install search
-// logs to the log file, and the terminal gets the one "replay: " line.
+// A replay that needs an install where there is none: the demo, named as a
+// map file too, plays; the list ends at the new game on another map with
+// the runner's line. The install search logs to the log file, and the
+// terminal gets the one "replay: " line.
 TEST_F(Program, AFailingReplaySaysOnlyItsLineAndTheSearchGoesToTheLog) {
-    const fs::path list = home / "needs-install.jsonl";
-    morvek_test::write_file(list, "{\"op\":\"new_game\",\"map\":\"demo.QMm\",\"hero\":1}\n");
+    const fs::path demo = home / "demo.jsonl", list = home / "needs-install.jsonl";
+    morvek_test::write_file(demo, "{\"op\":\"new_game\",\"map\":\" demo.QMm\",\"hero\":1}\n");
+    EXPECT_EQ(run({"--replay", demo.string()}, {{"MORVEK_QM_DIR", (home / "no-install").string()}}), 0) << err;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("\"map\":\"demo\""), std::string::npos) << out;
+    morvek_test::write_file(list,
+                            "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n[\"wait\", 1]\n"
+                            "{\"op\":\"new_game\",\"map\":\"Forest\",\"hero\":1}\n");
     EXPECT_EQ(run({"--replay", list.string()}, {{"MORVEK_QM_DIR", (home / "no-install").string()}}), 1);
-    EXPECT_TRUE(err.starts_with("replay: ")) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err, "replay: action 2: map Forest: no install, only the demo\n");
     EXPECT_EQ(err.find("install:"), std::string::npos) << err;
     EXPECT_NE(read_file(log).find("] install: MORVEK_QM_DIR="), std::string::npos) << read_file(log);
 }
@@ -632,17 +664,53 @@ TEST_F(Program, AnUnknownViewIsRefusedAtTheStart) {
     }
 }
 
+// The working folder's .env names the install by a path holding " #": no
+// comment follows a value. Without it, an install reached only through a
+// link under Documents is not found (a link is not followed), and the log
+// says so in its words.
+TEST_F(Program, ADotenvPathKeepsItsHashAndTheSearchFollowsNoLink) {
+    const fs::path hashed = home / "Games #1";
+    testtree::make_install(hashed);
+    write_file(home / ".env", "MORVEK_QM_DIR=" + hashed.string() + "\n");
+    ASSERT_EQ(run({}, {{"MORVEK_CONFIG_DIR", std::nullopt}}), 0) << err;
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("]   MORVEK_QM_DIR=\"" + hashed.string() + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] install: " + hashed.string() + "\n"), std::string::npos) << text;
+
+    fs::remove(home / ".env");
+    fs::remove(home / "Documents" / "Morvek" / "install");
+    testtree::make_install(home / "elsewhere" / "game");
+    fs::create_directories(home / "Documents" / "Quelmarch");
+    fs::create_directory_symlink(home / "elsewhere", home / "Documents" / "Quelmarch" / "link");
+    ASSERT_EQ(run({}, {{"MORVEK_CONFIG_DIR", std::nullopt}}), 0) << err;
+    text = read_file(log);
+    EXPECT_NE(text.find("] install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
+}
+
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere keeps its
+// value out of the log, in the summary and in every later line naming it
+// (the keyboard's height, refused without MORVEK_SIZE, too); a scene's value
+// is no secret.
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
-                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"}, {"MORVEK_HUB_KEY", "k3y"}}),
+                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"},
+                   {"MORVEK_KEYBOARD", "260"},
+                   {"MORVEK_HUB_KEY", "k3y"},
+                   {"MORVEK_SCENE", "authors:abc"}}),
               0)
         << err;
     const std::string text = read_file(log);
-    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y"})
+    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD="})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-    // "KEY" only as a part of the name: the keyboard's height is no secret.
-    EXPECT_NE(text.find("] MORVEK_KEYBOARD=\"260\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_KEYBOARD set (value not logged)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] display: MORVEK_KEYBOARD set (value not logged) is read only with MORVEK_SIZE"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("] MORVEK_HUB_KEY set (value not logged)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_SCENE=\"authors:abc\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("arguments: [\"--hashes\", \"x?password=(not logged)\", \"--encoder\", \"https://h/x\"]"),
               std::string::npos)
         << text;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "core/diag/init.hpp"
@@ -321,6 +323,9 @@ TEST(Switches, TheHubScenesFields) {
         {"hub:2::ford", HubScene{2, std::nullopt, "ford"}},
         {"hub:7:x", HubScene{3, "x", std::nullopt}},
         {"hub:0099", HubScene{3, std::nullopt, std::nullopt}},
+        {"hub:+2:x", HubScene{2, "x", std::nullopt}},
+        {"hub:+", HubScene{0, std::nullopt, std::nullopt}},
+        {"hub:++1", HubScene{0, std::nullopt, std::nullopt}},
         {"hub:x:a:b:c", HubScene{0, "a", "b:c"}},
         {"hub:-1", HubScene{0, std::nullopt, std::nullopt}},
         {"hub::", HubScene{0, std::nullopt, std::nullopt}},
@@ -340,7 +345,7 @@ TEST(MainLoop, AHubSceneOpensTheHubScreenStaged) {
         HeadlessShell shell;
         ui::App app = title_app();
         LoopConfig config;
-        config.scene_open = ui::app::parse_scene_open("2:hub:2::ford");
+        config.scene_open = ui::app::parse_scene_open("2:hub:+2::ford");
         config.quit_after = 4;
         run(shell, app, config);
         const auto* hub = app.screen.get<ui::screen::Hub>();
@@ -383,6 +388,29 @@ TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
 }
 
+// What the script's hand holds down when a shot or an until line comes
+// (the lines after it take over the script there) still comes up: a key,
+// a chord's keys and a button are up again once their hold is over.
+TEST(MainLoop, KeysAndButtonsHeldAtAWaitingLineComeUp) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    for (const char* script : {"2 key Backspace\n4 shot a.png\n20 quit\n", "2 key Backspace\n2 shot a.png\n20 quit\n",
+                               "2 key Ctrl+Z\n3 until New game\n20 quit\n", "2 click left 5 5\n4 shot a.png\n20 quit\n",
+                               "2 click left 5 5\n3 shot a.png\n5 key Shift\n6 shot b.png\n20 quit\n"}) {
+        SCOPED_TRACE(script);
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit");
+        EXPECT_TRUE(shell.input().keys_down.none());
+        for (bool down : shell.input().mouse_down) EXPECT_FALSE(down);
+    }
+    fs::current_path(here);
+}
+
 TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
     morvek_test::TempDir tmp;
     const fs::path here = fs::current_path();
@@ -407,6 +435,51 @@ TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
     fs::current_path(here);
     for (const char* bad : {"1 answer\n", "0 answer OK\n"})
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
+}
+
+// A click's button is held down for frames: a shot or an until line that
+// holds the script's frames meanwhile must not lose its release, or the
+// button stays down and the title's "New game" (which acts as it comes up)
+// never opens the scenarios.
+TEST(MainLoop, AClickHeldOverAWaitingLineStillComesUp) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    auto screen_after = [&](const std::string& script) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit") << script;
+        return std::string(ui::screen_name(app.screen));
+    };
+    // Where the title draws "New game": its probe line is size, height, x,
+    // baseline, width and text.
+    const std::string title = screen_after("1 shot t.png\n2 quit\n");
+    std::optional<std::pair<float, float>> middle;
+    std::istringstream probe(morvek_test::read_file(tmp.path() / "t.png.txt"));
+    for (std::string line; !middle && std::getline(probe, line);) {
+        float size = 0, height = 0, x = 0, y = 0, width = 0;
+        char text[64] = {};
+        if (std::sscanf(line.c_str(), "%f\t%f\t%f\t%f\t%f\t%63[^\n]", &size, &height, &x, &y, &width, text) == 6 &&
+            std::string(text) == "New game")
+            middle = {x + width / 2, y - height / 2};
+    }
+    ASSERT_TRUE(middle);
+    const std::string at = std::to_string(int(middle->first)) + " " + std::to_string(int(middle->second));
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"a click and nothing between", "20 click left " + at + "\n40 quit\n"},
+        {"a shot while the click is down", "20 click left " + at + "\n23 shot a.png\n40 quit\n"},
+        {"an until while the click is down", "20 click left " + at + "\n22 until New game\n40 quit\n"},
+        {"a shot while the answer's click is down", "20 answer New game\n24 shot a.png\n40 quit\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(screen_after(c.script), title) << c.what;
+    fs::current_path(here);
 }
 
 // A job the test holds until the loop has drawn `frames` more frames (or

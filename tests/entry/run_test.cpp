@@ -95,7 +95,7 @@ protected:
     }
 
     // In a child: the run's environment, then the program in place of the child.
-    int exec_run(const fs::path& script, const fs::path& err_file) {
+    int exec_run(const fs::path& script, const fs::path& err_file, const fs::path& out_file) {
         if (::chdir(tmp.path().c_str()) != 0) return 96;
         morvek_test::set_env("HOME", home.string());
         // A lock of its own: runs in parallel are not a second instance.
@@ -118,6 +118,8 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 2);
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
         const std::string path = exe.string();
         // A run's own arguments, one a line (the studio's folder, --editor);
         // "{source}" stands for the project's folder.
@@ -138,9 +140,10 @@ protected:
     // Plays the script in the temporary folder; gives the exit code, or none
     // when no window can open (a failure in CI, where one must).
     std::optional<int> play(const fs::path& script) {
-        const fs::path err_file = tmp.path() / "stderr.txt";
-        int code = morvek_test::in_child([&] { return exec_run(script, err_file); });
+        const fs::path err_file = tmp.path() / "stderr.txt", out_file = tmp.path() / "stdout.txt";
+        int code = morvek_test::in_child([&] { return exec_run(script, err_file, out_file); });
         err = read_file(err_file);
+        out = read_file(out_file);
         log = read_file(home / "Documents" / "Morvek" / "morvek.log");
         // No window here: a skip on a developer's machine, a failure in CI.
         if (code == 3) {
@@ -165,9 +168,9 @@ protected:
     // wait, as a busy machine would shorten it: the script's own last frame
     // ends the program, and then the wait.
     bool play_until_killed(const fs::path& script, const std::function<bool()>& done) {
-        const fs::path err_file = tmp.path() / "killed-stderr.txt";
+        const fs::path err_file = tmp.path() / "killed-stderr.txt", out_file = tmp.path() / "killed-stdout.txt";
         const pid_t pid = ::fork();
-        if (pid == 0) ::_exit(exec_run(script, err_file));
+        if (pid == 0) ::_exit(exec_run(script, err_file, out_file));
         bool seen = false, ended = false;
         int status = 0;
         while (!seen && !ended) {
@@ -180,6 +183,7 @@ protected:
             ::waitpid(pid, &status, 0);
         }
         err = read_file(err_file);
+        out = read_file(out_file);
         return seen;
     }
 
@@ -231,7 +235,8 @@ protected:
     fs::path home = tmp.path() / "home";
     fs::path run_dir = tmp.path() / "run";
     fs::path exe;
-    std::string err, log;
+    // What the run printed on its standard error and output, and its log.
+    std::string err, out, log;
 };
 
 // Plays a script and expects its exit code; skips where no window opens
@@ -917,10 +922,37 @@ TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison
 
 TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
     PLAY(RUNS / "town" / "script.run", 0);
-    for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})
+    for (const char* shot :
+         {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "bought.png", "closed.png"})
         expect_like_reference("town", shot);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
+    // The market's Buy, clicked as a hand does, buys the chosen potion of 19
+    // gold once: the money shown goes from 80 to 61.
+    const std::string bought = "Bought Healing potion.";
+    const size_t once = play.find(bought);
+    EXPECT_NE(once, std::string::npos) << play;
+    EXPECT_EQ(play.find(bought, once + 1), std::string::npos) << play;
+    const std::string market = read_file(tmp.path() / "market.png.txt"),
+                      after = read_file(tmp.path() / "bought.png.txt");
+    EXPECT_NE(market.find("\t80\n"), std::string::npos) << market;
+    EXPECT_EQ(after.find("\t80\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\t61\n"), std::string::npos) << after;
+}
+
+// The Sanctuary's Buy reads its button to draw it and again to act: a
+// click held over frames buys the spell picked from its list once, 110 of
+// the 120 gold.
+TEST_F(ScriptedRun, TheSanctuarysBuyWritesThePickedSpellIntoTheBookForItsPrice) {
+    PLAY(RUNS / "sanctuary_buy" / "script.run", 0);
+    for (const char* shot : {"sanctuary.png", "learned.png"}) expect_like_reference("sanctuary_buy", shot);
+    const std::string before = read_file(tmp.path() / "sanctuary.png.txt"),
+                      after = read_file(tmp.path() / "learned.png.txt");
+    EXPECT_NE(before.find("\t120\n"), std::string::npos) << before;
+    EXPECT_EQ(before.find("This spell is already in your book!"), std::string::npos) << before;
+    EXPECT_NE(after.find("\tThis spell is already in your book!\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\t10\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\t120\n"), std::string::npos) << after;
 }
 
 TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
@@ -1151,12 +1183,12 @@ TEST_F(ScriptedRun, TheStartUpLinesSayWhetherSpritesAreRetainedAndStaticDrawingR
         const morvek_test::EnvVar retain{"MORVEK_SPRITE_RETAIN", c.retain};
         const morvek_test::EnvVar static_draw{"MORVEK_STATIC_DRAW", c.static_draw};
         PLAY(RUNS / "title" / "script.run", 0);
-        const std::string out = log + err;
-        EXPECT_NE(out.find(std::string("] ") + c.retain_line + "\n"), std::string::npos) << out;
+        const std::string both = log + err;
+        EXPECT_NE(both.find(std::string("] ") + c.retain_line + "\n"), std::string::npos) << both;
         if (c.static_line) {
-            EXPECT_NE(out.find(*c.static_line + "\n"), std::string::npos) << out;
+            EXPECT_NE(both.find(*c.static_line + "\n"), std::string::npos) << both;
         } else {
-            EXPECT_EQ(out.find("static draw: "), std::string::npos) << out;
+            EXPECT_EQ(both.find("static draw: "), std::string::npos) << both;
         }
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
@@ -1594,6 +1626,23 @@ TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindo
     // Escape closed the key window only; Cancel then closed the options.
     EXPECT_NE(read_file(tmp.path() / "back.png.txt").find("\tKeyboard shortcuts"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
+}
+
+// A stored language that only an install offers is the language chosen at
+// the start: without an install the options' language row names its code,
+// and the file keeps it.
+TEST_F(ScriptedRun, AStoredInstallLanguageIsNamedByItsCodeBeforeAnInstallOffersIt) {
+    const fs::path saves = home / "Documents" / "Morvek" / "saves";
+    fs::create_directories(saves);
+    morvek_test::write_file(saves / "settings.json", "{\"language\": \"Deu\"}\n");
+    const fs::path script = tmp.path() / "language.run";
+    morvek_test::write_file(script, "20 click left 640 463\n40 shot general.png\n41 quit\n");
+    PLAY(script, 0);
+    const std::string general = read_file(tmp.path() / "general.png.txt");
+    EXPECT_NE(general.find("\tLanguage\n"), std::string::npos) << general;
+    EXPECT_NE(general.find("\tDeu\n"), std::string::npos) << general;
+    EXPECT_EQ(general.find("\tEnglish\n"), std::string::npos) << general;
+    EXPECT_NE(read_file(saves / "settings.json").find("\"Deu\""), std::string::npos);
 }
 
 // The options' Show FPS row draws the frame counter at once, over the
@@ -2243,7 +2292,7 @@ TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndK
     // Another program changes the map once the studio holds an unsaved edit of it.
     const fs::path err_file = tmp.path() / "stderr.txt";
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(exec_run(runs / "studio_conflict" / "script.run", err_file));
+    if (pid == 0) ::_exit(exec_run(runs / "studio_conflict" / "script.run", err_file, tmp.path() / "stdout.txt"));
     bool edited = false, ended = false;
     int status = 0;
     // Until the shot or the program's end (its until gives up by itself).
@@ -4135,15 +4184,6 @@ TEST_F(ScriptedRun, ATrailerShotsEyesCameraTakesItsKeyframesPitchFovHeightAndBen
     for (size_t i = 1; i < hashes.size(); ++i) EXPECT_NE(hashes[i], hashes[0]) << cases[i].keys;
 }
 
-// What the program printed: the log takes its standard output and error
-// as "stderr: " lines.
-std::string printed(const std::string& log) {
-    std::string out;
-    for (const std::string& line : text_lines(log))
-        if (const size_t at = line.find("] stderr: "); at != std::string::npos) out += line.substr(at + 10) + "\n";
-    return out;
-}
-
 // Occurrences of the text in the other.
 size_t times_in(const std::string& all, const std::string& text) {
     size_t n = 0;
@@ -4156,7 +4196,9 @@ size_t times_in(const std::string& all, const std::string& text) {
 // last one at the end; the timed actions and their warnings (the walk's cell
 // off the map refused as blocked once the hero has reached (6, 5)); a memory line
 // every 30 frames; the shot's look, language and counter never reach the
-// player's settings file.
+// player's settings file. The plan is on the standard output and the
+// warnings on the standard error the run began with, both files (so the log
+// takes the streams), and the log keeps its own stamped lines.
 TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsAlone) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path saves = home / "Documents" / "Morvek" / "saves";
@@ -4166,7 +4208,6 @@ TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsA
     extra_env = {{"MORVEK_SAVE_DIR", saves.string()}};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer_plan" / "script.run", 0);
-    const std::string out = printed(log);
     EXPECT_EQ(read_file(saves / "audio.json"), settings) << "the shot's settings are for the run only";
     // The reports go to the standard output, in keyframe order.
     const size_t k0 = out.find("keyframe 0.00s: hero at (4, 5), date ");
@@ -4177,13 +4218,17 @@ TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsA
     ASSERT_NE(k2, std::string::npos) << out;
     EXPECT_LT(k0, k1);
     EXPECT_LT(k1, k2);
-    EXPECT_EQ(times_in(out, "keyframe "), 5u) << "three reports and a warning (printed twice)\n" << out;
-    EXPECT_NE(out.find("warning: keyframe 2.00s: target army A7 is gone (no army with that id on the map)\n"),
+    EXPECT_EQ(times_in(out, "keyframe "), 4u) << "three reports and a warning\n" << out;
+    EXPECT_NE(out.find("\nwarning: keyframe 2.00s: target army A7 is gone (no army with that id on the map)\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("trailer warning: keyframe 2.00s: target army A7 is gone"), std::string::npos) << out;
+    EXPECT_EQ(times_in(err, "keyframe "), 1u) << err;
+    EXPECT_NE(err.find("trailer warning: keyframe 2.00s: target army A7 is gone"), std::string::npos) << err;
     // The camera's lost target is warned about once, though every later frame lacks it.
-    EXPECT_EQ(times_in(out, "is gone at Army(7, 0.0, 0.0), "), 2u) << "on each stream once\n" << out;
+    EXPECT_EQ(times_in(out, "is gone at Army(7, 0.0, 0.0), "), 1u) << out;
+    EXPECT_EQ(times_in(err, "is gone at Army(7, 0.0, 0.0), "), 1u) << err;
+    for (const std::string& line : text_lines(out)) EXPECT_FALSE(line.starts_with("[")) << "a log line: " << line;
+    EXPECT_EQ(log.find("\nkeyframe "), std::string::npos) << "the plan stays out of the log's own lines\n" << log;
     for (const char* line :
          {"walk at 0.50s: [(6, 5), (40, 3)]\n", "warning: walk at 0.50s: cell 40,3 is off the map\n",
           "reveal at 1.00s: (20, 8) radius 3\n", "pass at 1.50s: 2 hours\n",
@@ -4207,9 +4252,8 @@ TEST_F(ScriptedRun, ATrailerShotEndsWhenTheScreenLeavesTheMap) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer_left" / "script.run", 0);
-    EXPECT_NE(printed(log).find("trailer warning: the screen left the map (army); the shot ends here\n"),
-              std::string::npos)
-        << log;
+    EXPECT_NE(err.find("trailer warning: the screen left the map (army); the shot ends here\n"), std::string::npos)
+        << err << log;
     EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
     const auto hashes = text_lines(read_file(tmp.path() / "h"));
     ASSERT_GE(hashes.size(), 10u) << log;
@@ -4228,8 +4272,8 @@ TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
     EXPECT_NE(log.find("trailer: fly: map Scenario(\"Map2\"); WASD, Q/E, right-drag, wheel; F8 prints the camera"),
               std::string::npos)
         << log;
-    const auto lines = text_lines(printed(log));
-    ASSERT_EQ(lines.size(), 2u) << log;
+    const auto lines = text_lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out << log;
     const std::string first = lines[0].substr(lines[0].find("s pitch="));
     const std::string second = lines[1].substr(lines[1].find("s pitch="));
     EXPECT_EQ(first, "s pitch=55.0 yaw=0.0 dist=30.0 fov=35.0 target=4.00,3.44");
@@ -4302,7 +4346,6 @@ TEST_F(ScriptedRun, ATrailerShotOfASaveLoadsItAndPlaysOnIt) {
     const auto saved = save_demo(tmp.path() / "saves", "");
     ASSERT_TRUE(saved);
     PLAY(RUNS / "trailer_save" / "script.run", 0);
-    const std::string out = printed(log);
     EXPECT_NE(out.find("start: map Save(\"" + (tmp.path() / "saves").string()), std::string::npos) << out << log;
     EXPECT_NE(out.find("clock hold at 10.00 h\n"), std::string::npos) << out;
     const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) + ")";
@@ -4322,7 +4365,6 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
                                                                (paced ? "battle_speed 8\npass 0.5s 2h\n" : ""));
         ASSERT_TRUE(saved);
         PLAY(RUNS / "trailer_save" / "script.run", 0);
-        const std::string out = printed(log);
         const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) +
                                ")";
         EXPECT_NE(
@@ -4335,9 +4377,9 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
         // The foe is the first army of the id, as camera targets take it;
         // no time passes while the battle is pending.
         if (paced) {
-            EXPECT_NE(out.find("trailer warning: pass at 0.50s: a battle is pending, nothing passes\n"),
+            EXPECT_NE(err.find("trailer warning: pass at 0.50s: a battle is pending, nothing passes\n"),
                       std::string::npos)
-                << out;
+                << err;
             EXPECT_NE(lines[0].find(", Enemy " + std::to_string(saved->troops) + " alive, "), std::string::npos)
                 << lines[0];
         }

@@ -201,12 +201,12 @@ std::optional<std::string> run_cli(const Options& o) {
     std::shared_ptr<const qm::install::QmInstall> install;
     const bool needs_install = std::any_of(actions->begin(), actions->end(), [](const Action& a) {
         const auto* n = std::get_if<act::NewGame>(&a);
-        return n && !n->package && trim(n->map) != "demo";
+        return n && !n->package && map_name(n->map) != "demo";
     });
-    if (needs_install) {
-        qm::install::load_dotenv();
-        auto folder = qm::install::locate();
-        if (!folder) return std::string("no Quelmarch install (set MORVEK_QM_DIR)");
+    if (needs_install) qm::install::load_dotenv();
+    // Without an install the list plays up to the new game that needs one,
+    // which the runner refuses with its own line.
+    if (const auto folder = needs_install ? qm::install::locate() : std::nullopt) {
         auto loaded = qm::install::QmInstall::load(*folder);
         if (!loaded) return "install " + folder->string() + ": " + loaded.error().text();
         install = std::make_shared<const qm::install::QmInstall>(std::move(*loaded));

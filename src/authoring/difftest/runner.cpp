@@ -33,12 +33,6 @@ constexpr uint32_t MAX_BATTLE_STEPS = 10000;
 std::string cell(int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
 std::string cell_note(int32_t x, int32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-std::string strip_suffixes(std::string_view s) {
-    for (std::string_view suffix : {".QMm", ".qmm"})
-        while (s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix)
-            s.remove_suffix(suffix.size());
-    return std::string(s);
-}
 
 rules::map::Cell hero_cell(const Game& g) { return g.world.tiles().tile_at(g.pos[0], g.pos[1]); }
 
@@ -67,6 +61,14 @@ rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, in
 }
 
 }  // namespace
+
+std::string map_name(std::string_view map) {
+    std::string_view s = trim(map);
+    for (std::string_view suffix : {".QMm", ".qmm"})
+        while (s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix)
+            s.remove_suffix(suffix.size());
+    return std::string(s);
+}
 
 // As one map of a campaign hands on to the next.
 rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
@@ -156,10 +158,10 @@ std::optional<std::string> Runner::apply(const Action& action) {
 }
 std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     if (a.hero < 1 || a.hero > 3) return "hero " + std::to_string(a.hero) + ": 1, 2 or 3";
-    const std::string name = strip_suffixes(trim(a.map));
+    const std::string name = map_name(a.map);
     std::optional<Game> g;
     std::unique_ptr<qm::qmm::Scenario> scenario;
-    std::string map_name;
+    std::string traced_map;
     if (a.package) {
         const std::optional<std::string> id = name.empty() ? std::nullopt : std::optional<std::string>(name);
         auto opened = pack_tools::open::open(*a.package, id, pack_tools::open::lang(), install_ ? &*install_ : nullptr);
@@ -169,11 +171,11 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         scenario = std::make_unique<qm::qmm::Scenario>(opened->scenario);
         g = Game::from_scenario(content, *scenario, static_cast<uint8_t>(a.hero - 1));
         opened->start(*g);
-        map_name = opened->map;
+        traced_map = opened->map;
     } else if (name == "demo") {
         auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
         g = Game::create(content, static_cast<uint8_t>(a.hero - 1));
-        map_name = "demo";
+        traced_map = "demo";
     } else {
         if (!install_) return "map " + a.map + ": no install, only the demo";
         const qm::install::MapEntry* found = nullptr;
@@ -204,7 +206,7 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         auto ref = rules::save::of_map(found->path, found->name);
         if (!ref) return "map " + a.map + ": " + ref.error().text;
         g->set_map(ref->first, ref->second);
-        map_name = found->name + ".QMm";
+        traced_map = found->name + ".QMm";
     }
     g->set_hero_name("");
     av_.push(AvKind::Sound, "MainMenuSelect-1");
@@ -219,7 +221,7 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
 
     game_ = std::move(g);
     scenario_ = std::move(scenario);
-    map_ = map_name;
+    map_ = traced_map;
     screen_ = Screen::Map;
     battle_.reset();
     windows_.clear();

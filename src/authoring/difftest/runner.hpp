@@ -50,6 +50,10 @@ int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t)
 std::vector<ArmyState> army_states(const rules::playthrough::Game& g, const qm::qmm::Scenario* map);
 std::vector<int32_t> events_done(const rules::playthrough::Game& g, const qm::qmm::Scenario* map);
 
+// The map a new game names, as the runner looks it up: trimmed, every
+// trailing ".QMm", then every ".qmm", taken off.
+std::string map_name(std::string_view map);
+
 // The campaign record a new game's carry stands for (hero 1 to 3, the map
 // it starts on); units and items the data lacks are left behind, each with
 // a note.

@@ -1,7 +1,6 @@
 #include "core/diag/init.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,7 +20,6 @@
 #include "core/diag/run_clock.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/signals.hpp"
-#include "core/diag/thread.hpp"
 #include "core/platform/folders.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/text/utf8.hpp"
@@ -61,72 +59,25 @@ std::error_code move_aside(const fs::path& from, const fs::path& to) {
 
 namespace {
 
-// Reads what the process writes to its standard output and error (other
-// libraries' messages above all) and logs it line by line, stamped like
-// every other line.
-void pump_lines(int fd) {
-    std::string pending;
-    char buf[4096];
-    auto one = [](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        log("stderr: " + text::lossy_utf8(line));
-    };
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        pending.append(buf, static_cast<size_t>(n));
-        size_t from = 0;
-        for (size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = nl + 1)
-            one(std::string_view(pending).substr(from, nl - from));
-        pending.erase(0, from);
-    }
-    if (!pending.empty()) one(pending);
-    ::close(fd);
-    detail::log_file().pump_done.store(true);
+// Keeps a copy of a standard stream as the program found it, once, so what
+// the program prints for its user still reaches them.
+void keep_original(std::atomic<int>& kept, int fd) {
+    if (kept.load() >= 0) return;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int none = -1;
+    if (copy >= 0 && !kept.compare_exchange_strong(none, copy)) ::close(copy);
 }
 
-// Points the standard output and error into the log when the standard error
-// is no terminal, through a pipe whose lines the "stderr-log" thread logs;
-// true when both went. Only a regular file takes them: MORVEK_LOG=/dev/null
-// or /dev/full must not swallow the standard error.
+// Points the standard output and then the standard error at the log file
+// when the standard error is no terminal; true when both went.
 bool redirect(int fd) {
     if (::isatty(2)) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // (Callers may hold the log's lock: the copy is kept without it.)
+    // (Callers may hold the log's lock: the copies are kept without it.)
     auto& file = detail::log_file();
-    auto& original = file.original_stderr;
-    if (original.load() < 0) {
-        const int copy = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-        int none = -1;
-        if (copy >= 0 && !original.compare_exchange_strong(none, copy)) ::close(copy);
-    }
-    if (file.pumping.load()) return true;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        // Without a pipe the lines go in unstamped.
-        if (::dup2(fd, 1) < 0) return false;
-        return ::dup2(fd, 2) >= 0;
-    }
-    const bool both = ::dup2(ends[1], 1) >= 0 && ::dup2(ends[1], 2) >= 0;
-    ::close(ends[1]);
-    file.pumping.store(true);
-    file.pump_done.store(false);
-    file.pump_read = ends[0];
-    return both;
-}
-
-// Starts the thread once the log file is stored: before, its lines would
-// go to the standard error, which is the pipe it reads.
-void start_pump() {
-    auto& file = detail::log_file();
-    const int read = std::exchange(file.pump_read, -1);
-    if (read < 0) return;
-    spawn_uncounted("stderr-log", [read] { pump_lines(read); }).detach();
-    // A run that returns from main (a panic's code) logs what it wrote
-    // before the process ends; stdio's own last flush then goes straight in.
-    std::atexit(finish_output);
+    keep_original(file.original_stdout, 1);
+    keep_original(file.original_stderr, 2);
+    if (::dup2(fd, 1) < 0) return false;
+    return ::dup2(fd, 2) >= 0;
 }
 
 void store(int fd, bool in_log, const std::optional<fs::path>& path) {
@@ -201,16 +152,6 @@ base::Result<int, std::error_code> create_log_file(const fs::path& path) {
 void finish_output() {
     std::fflush(stdout);
     std::fflush(stderr);
-    auto& file = detail::log_file();
-    if (!file.pumping.load()) return;
-    int fd;
-    {
-        std::lock_guard guard(file.lock);
-        fd = file.fd;
-    }
-    // The pipe's last write ends close, so the thread reads all and stops.
-    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) return;
-    for (int i = 0; i < 50 && !file.pump_done.load(); ++i) ::usleep(2000);
 }
 
 namespace {
@@ -243,7 +184,6 @@ void init() {
         (void)detail::write_all(2, m.data(), m.size());
     }
     store(fd, in_log, path);
-    start_pump();
     install_signal_handlers();
     install_panic_hook();
     summary(path);
@@ -268,7 +208,6 @@ void reopen_log() {
         file.fd = opened.value();
         file.stderr_in_log = redirect(file.fd);
     }
-    start_pump();
     summary(path);
 }
 
@@ -316,14 +255,9 @@ void summary(const std::optional<fs::path>& path) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = cut(text::lossy_utf8(entry.substr(0, eq)), 128);
+        const std::string name = text::lossy_utf8(entry.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
-        s += "\n" + name;
-        if (is_secret_name(name)) {
-            s += VALUE_NOT_LOGGED;
-        } else {
-            s += "=" + shown(value);
-        }
+        s += "\n" + shown_variable(name, value);
     }
     log(s);
 }

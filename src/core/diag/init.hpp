@@ -1,8 +1,8 @@
 // Opening the run log: where it lives (MORVEK_LOG, else "morvek.log" in the
 // data folder), moving the previous run's log aside, pointing the standard
-// output and error into it when the standard error is no terminal (each of
-// their lines logged with its stamp, as "stderr: " and the line), and the
-// start-up summary.
+// output and error at it when the standard error is no terminal (what others
+// write there goes in as written; diag::print_out and print_err still reach
+// the streams the run began with), and the start-up summary.
 #pragma once
 
 #include <filesystem>
@@ -17,10 +17,8 @@ namespace diag {
 // play logging on, installs the panic hook, writes the summary and honours
 // MORVEK_CRASH_TEST.
 void init();
-// Flushes the standard output and error and, when they go into the log
-// through its "stderr-log" thread, points them at the log file itself and
-// waits a moment for the thread to log what it still holds; the orderly
-// exit calls it before the process ends or starts again.
+// Flushes the standard output and error, so what they hold is in the log
+// before the process ends or starts again (the orderly exit calls it).
 void finish_output();
 // Opens the log when none is open (a data folder that appeared later).
 void reopen_log();

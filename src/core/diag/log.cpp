@@ -34,15 +34,12 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return false;
 }
 
-void stop_pumping(LogFile& file) {
-    if (!file.pumping.load()) return;
-    int to = file.original_stderr.load();
-    const int null = to < 0 ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
-    if (to < 0) to = null;
-    if (to >= 0) {
-        (void)::dup2(to, 1);
-        (void)::dup2(to, 2);
-    }
+void restore_streams(LogFile& file) {
+    if (!file.stderr_in_log) return;
+    const int out = file.original_stdout.load(), err = file.original_stderr.load();
+    const int null = out < 0 || err < 0 ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (const int to = out >= 0 ? out : null; to >= 0) (void)::dup2(to, 1);
+    if (const int to = err >= 0 ? err : null; to >= 0) (void)::dup2(to, 2);
     if (null >= 0) ::close(null);
 }
 
@@ -129,7 +126,7 @@ void log_at(double seconds, std::string_view text) {
         const int error = errno;
         ::close(file.fd);
         file.fd = -1;
-        detail::stop_pumping(file);
+        detail::restore_streams(file);
         file.stderr_in_log = false;
         set_signal_log(-1, false);
         detail::report_log_failure(file.path, error);
@@ -145,22 +142,36 @@ void step(std::string_view text) {
 
 namespace {
 
+// The standard output (1) or error (2) the program began with: its kept
+// copy while the streams point into the log. (A tool's log keeps none: its
+// streams were never moved.)
+int where_started(int stream) {
+    auto& file = detail::log_file();
+    std::lock_guard guard(file.lock);
+    const int kept = (stream == 1 ? file.original_stdout : file.original_stderr).load();
+    return file.stderr_in_log && kept >= 0 ? kept : stream;
+}
+
+void print_to(int stream, std::string_view text) {
+    (void)detail::write_all(where_started(stream), text.data(), text.size());
+}
+
 void say_with(std::string_view prefix, std::string_view text) {
     log(text);
-    int fd = 2;
     {
         auto& file = detail::log_file();
         std::lock_guard guard(file.lock);
         // Without a log file the line above went to the standard error already.
         if (file.fd < 0) return;
-        // (A tool's log leaves the standard error as it was: no copy of it.)
-        if (file.stderr_in_log && file.original_stderr.load() >= 0) fd = file.original_stderr.load();
     }
-    const std::string line = std::string(prefix) + std::string(text) + "\n";
-    if (fd >= 0) (void)detail::write_all(fd, line.data(), line.size());
+    print_err(std::string(prefix) + std::string(text) + "\n");
 }
 
 }  // namespace
+
+void print_out(std::string_view text) { print_to(1, text); }
+
+void print_err(std::string_view text) { print_to(2, text); }
 
 void say(std::string_view text) { say_with("morvek: ", text); }
 

@@ -12,19 +12,17 @@ struct LogFile {
     int fd = -1;
     bool stderr_in_log = false;
     std::string path;  // as the message of a failed write names it
-    // The standard error as the program found it, kept when it was pointed
-    // at the log, so a fatal message still reaches whoever started us.
+    // The standard output and error as the program found them, kept when
+    // they were pointed at the log, so what the program prints for its user
+    // (a plan, a fatal message) still reaches whoever started us.
+    std::atomic<int> original_stdout{-1};
     std::atomic<int> original_stderr{-1};
-    // The standard output and error go through a pipe into the log.
-    std::atomic<bool> pumping{false};
-    std::atomic<bool> pump_done{false};
-    int pump_read = -1;  // the pipe's end, until its thread takes it
 };
 
-// Points the standard output and error back at the standard error the
-// program began with (or nowhere), so a failing log is not fed by its own
-// messages; called with the log's lock held.
-void stop_pumping(LogFile& file);
+// Points the standard output and error back at the ones the program began
+// with (or nowhere), so a failing log is not fed by its own messages; called
+// with the log's lock held.
+void restore_streams(LogFile& file);
 LogFile& log_file();
 
 extern std::atomic<bool> PLAY_ON;

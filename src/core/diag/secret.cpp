@@ -19,12 +19,6 @@ bool contains_upper(std::string_view haystack, std::string_view needle) {
     return false;
 }
 
-bool alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-bool ends_upper(std::string_view part, std::string_view suffix) {
-    return part.size() >= suffix.size() && contains_upper(part.substr(part.size() - suffix.size()), suffix);
-}
-
 // Where a token of a value ends: addresses, pairs and options are cut by
 // white space, quotes and list separators.
 bool ends_token(char c) {
@@ -109,23 +103,19 @@ std::string strip_pairs(std::string_view v) {
 }  // namespace
 
 bool is_secret_name(std::string_view name) {
-    // PASS also covers PASSWORD, AUTH also AUTHORIZATION.
-    static constexpr std::array<std::string_view, 6> WORDS = {"TOKEN", "SECRET", "PASS",
-                                                              "AUTH",  "COOKIE", "CREDENTIAL"};
+    // PASS also covers PASSWORD.
+    static constexpr std::array<std::string_view, 4> WORDS = {"TOKEN", "KEY", "SECRET", "PASS"};
     for (auto w : WORDS) {
         if (contains_upper(name, w)) return true;
     }
-    // KEY only as a part of its own or a part's end ("API_KEY", "apiKey",
-    // "KEYS"), so "MORVEK_KEYBOARD" is no secret.
-    std::size_t i = 0;
-    while (i < name.size()) {
-        std::size_t end = i;
-        while (end < name.size() && alnum(name[end])) ++end;
-        std::string_view part = name.substr(i, end - i);
-        if (ends_upper(part, "KEY") || ends_upper(part, "KEYS")) return true;
-        i = end + 1;
-    }
     return false;
+}
+
+std::string shown_variable(std::string_view name, std::string_view value) {
+    // The whole name decides, a long one is shown cut.
+    std::string s = cut(name, 128);
+    if (is_secret_name(name)) return s + std::string(VALUE_NOT_LOGGED);
+    return s + "=" + shown(value);
 }
 
 std::string without_credentials(std::string_view value) { return strip_userinfo(value); }

@@ -1,11 +1,10 @@
 // What of an outside value (an argument, a variable, a path, a line of a
 // settings file) may reach the log. The value of a variable or option whose
-// name holds TOKEN, SECRET, PASS, AUTH, COOKIE or CREDENTIAL, or a name part
-// (between underscores, dashes or dots) ending in KEY or KEYS, in any letter
+// name holds TOKEN, KEY, SECRET or PASS (so PASSWORD too), in any letter
 // case, never does; inside any value, the user:password@ part of an
 // address and the value of a secret-named key=value pair are withheld; a long
-// value is cut. `shown` and `shown_arguments` are the one way a log line
-// prints such a value.
+// value is cut. `shown`, `shown_variable` and `shown_arguments` are the one
+// way a log line prints such a value.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +35,10 @@ std::string escaped(std::string_view s);
 
 // escaped(cut(redact(value))): how a log line shows any outside value.
 std::string shown(std::string_view value);
+
+// "NAME=" and the shown value, or for a secret name "NAME set (value not
+// logged)"; a long name is cut.
+std::string shown_variable(std::string_view name, std::string_view value);
 
 // A command line as the log shows it: `["--studio", "x"]`, with the value of
 // a secret-named option withheld whether it follows as the next argument

@@ -103,7 +103,6 @@ The file: {link} = Файл: {link}
 3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive». = 3. Сохраните .zip в ~/Documents, нажмите «Проверить снова», затем «Распаковать архив игры».
 MORVEK_QM_DIR is not the game's folder ({why}): {dir} = MORVEK_QM_DIR — не папка игры ({why}): {dir}
 no such folder = такой папки нет
-a file, not a folder = это файл, а не папка
 Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you start it), or put the game in ~/Documents/Quelmarch. = Укажите в MORVEK_QM_DIR папку игры (в файле .env рядом с Morvek или при запуске) или положите игру в ~/Documents/Quelmarch.
 Found: {names} = Найдено: {names}
 Unpacking… {pct}% = Распаковка… {pct}%

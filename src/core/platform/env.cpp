@@ -29,7 +29,7 @@ void refuse_env(std::string_view area, const char* name, std::string_view why) {
         if (!said.insert(name).second) return;
     }
     const char* raw = std::getenv(name);
-    diag::log(std::string(area) + ": " + name + "=" + diag::shown(raw ? raw : "") + " " + std::string(why));
+    diag::log(std::string(area) + ": " + diag::shown_variable(name, raw ? raw : "") + " " + std::string(why));
 }
 
 std::string temp_dir() {

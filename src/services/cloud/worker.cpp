@@ -57,6 +57,7 @@ void Worker::perform(const Job& job, bool from_channel) {
         if (const auto* d = std::get_if<Job::Download>(&job.what)) s.downloading = d->key;
         else s.downloading.reset();
     }
+    adopt_stored_key();
     const api::Done outcome = run_job(job);
     record(job, outcome);
     {
@@ -65,6 +66,17 @@ void Worker::perform(const Job& job, bool from_channel) {
         common_->shared.downloading.reset();
     }
     if (from_channel) job_done(*common_);
+}
+
+void Worker::adopt_stored_key() {
+    // The key file is the account: one restored from its phrase while the
+    // program runs takes over from the key loaded at start.
+    std::optional<std::string> stored = account::load_key(dir_);
+    if (!stored || stored == key_) return;
+    diag::withhold(*stored, "<key>");
+    key_ = std::move(stored);
+    std::lock_guard g(common_->lock);
+    common_->shared.has_account = true;
 }
 
 std::optional<api::Api> Worker::api() const {

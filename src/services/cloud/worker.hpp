@@ -49,6 +49,7 @@ public:
     const std::optional<std::string>& key() const { return key_; }
 
 private:
+    void adopt_stored_key();
     api::Done run_job(const Job& job);
     api::Done store_report(const sync::Report& report);
     void record(const Job& job, const api::Done& outcome);

@@ -209,13 +209,10 @@ Config Config::builtin() {
     c.game.size = id.game.size;
     c.game.sha256 = id.game.sha256;
     c.game.name = id.game.name;
-    // Without developer services the least configuration names no service
-    // and allows no cloud, so nothing leaves the machine; with them the
-    // project's own host (mapped to the local services) takes the cloud.
-    if (cloud::http::developer_services()) {
-        c.api = {"https://" + id.own_host + "/api"};
-        c.cloud = true;
-    }
+    c.api = {"https://" + id.own_host + "/api"};
+    // The developer services answer no configuration of their own: with
+    // them the built-in one allows the cloud, so a developer's run syncs.
+    c.cloud = cloud::http::developer_services();
     return c;
 }
 

@@ -378,7 +378,7 @@ void App::frame_content() {
         english_maps_chore();
     } else {
         // The install help's room is the title's alone.
-        main_menu::BLOCK_RESERVE = 0;
+        main_menu::BLOCK_RESERVE.slot() = 0;
     }
     updated_mods_chore();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::app {
@@ -94,7 +95,9 @@ std::optional<HubScene> parse_hub_scene(std::string_view text) {
     if (text.size() <= 3) return out;
     text.remove_prefix(4);
     const size_t tab_end = text.find(':');
-    const std::string_view tab = text.substr(0, tab_end);
+    // A count, with an optional leading "+".
+    std::string_view tab = text.substr(0, tab_end);
+    if (tab.starts_with('+')) tab.remove_prefix(1);
     if (!tab.empty() && std::all_of(tab.begin(), tab.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const size_t digits = tab.find_first_not_of('0');
         out.tab = digits == std::string_view::npos ? 0
@@ -129,7 +132,6 @@ std::optional<uint16_t> script_key(std::string_view name) {
         const char c = name[0];
         if (c >= 'A' && c <= 'Z') return uint16_t(uint16_t(Key::A) + (c - 'A'));
         if (c >= '0' && c <= '9') return uint16_t(uint16_t(Key::Num0) + (c - '0'));
-        return std::nullopt;
     }
     if (name.size() >= 2 && name[0] == 'F') {
         auto n = parse_count(name.substr(1));
@@ -141,14 +143,53 @@ std::optional<uint16_t> script_key(std::string_view name) {
         Key key;
     };
     static constexpr Named NAMES[] = {
-        {"Enter", Key::Enter},         {"Escape", Key::Escape}, {"Tab", Key::Tab},          {"Space", Key::Space},
-        {"Backspace", Key::Backspace}, {"Up", Key::Up},         {"Down", Key::Down},        {"Left", Key::Left},
-        {"Right", Key::Right},         {"Alt", Key::LeftAlt},   {"Ctrl", Key::LeftControl}, {"Shift", Key::LeftShift},
-        {"Grave", Key::GraveAccent},   {"Comma", Key::Comma},   {"Home", Key::Home},        {"Delete", Key::Delete},
+        {"Enter", Key::Enter},
+        {"Escape", Key::Escape},
+        {"Tab", Key::Tab},
+        {"Space", Key::Space},
+        {"Backspace", Key::Backspace},
+        {"Up", Key::Up},
+        {"Down", Key::Down},
+        {"Left", Key::Left},
+        {"Right", Key::Right},
+        {"Alt", Key::LeftAlt},
+        {"Ctrl", Key::LeftControl},
+        {"Shift", Key::LeftShift},
+        {"Grave", Key::GraveAccent},
+        {"Comma", Key::Comma},
+        {"Home", Key::Home},
+        {"Delete", Key::Delete},
+        {"End", Key::End},
+        {"PageUp", Key::PageUp},
+        {"PageDown", Key::PageDown},
+        {"Insert", Key::Insert},
+        {"Pause", Key::Pause},
+        {"=", Key::Equal},
+        {"-", Key::Minus},
+        {",", Key::Comma},
+        {".", Key::Period},
+        {"/", Key::Slash},
+        {";", Key::Semicolon},
+        {"[", Key::LeftBracket},
+        {"]", Key::RightBracket},
+        {"\\", Key::Backslash},
+        {"`", Key::GraveAccent},
+        {"'", Key::Apostrophe},
+        {"KpEnter", Key::KpEnter},
+        {"KpAdd", Key::KpAdd},
+        {"KpSubtract", Key::KpSubtract},
+        {"KpMultiply", Key::KpMultiply},
+        {"KpDivide", Key::KpDivide},
+        {"KpDecimal", Key::KpDecimal},
+        {"KpEqual", Key::KpEqual},
     };
     for (const Named& n : NAMES)
         if (n.name == name) return uint16_t(n.key);
-    return std::nullopt;
+    // The keypad's digits, Kp0 to Kp9.
+    if (name.size() == 3 && name.substr(0, 2) == "Kp" && name[2] >= '0' && name[2] <= '9')
+        return uint16_t(uint16_t(Key::Kp0) + (name[2] - '0'));
+    // The names the key window shows (Minus, Equal, Period ...).
+    return keymap::key_by_name(name);
 }
 
 std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_view text) {

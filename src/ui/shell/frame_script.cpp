@@ -4,6 +4,15 @@
 
 namespace ui::shell {
 
+namespace {
+// `what` as FrameScript::press numbers it: a key, or 0x10000 plus a button.
+bool is_release_of(const InputEvent& e, uint32_t what) {
+    if (const auto* k = std::get_if<KeyEvent>(&e)) return !k->down && uint32_t(k->key) == what;
+    if (const auto* b = std::get_if<MouseButtonEvent>(&e)) return !b->down && 0x10000u + b->button == what;
+    return false;
+}
+}  // namespace
+
 FrameScript& FrameScript::at(uint64_t frame, InputEvent event) {
     frames_[frame].push_back(std::move(event));
     return *this;
@@ -11,7 +20,32 @@ FrameScript& FrameScript::at(uint64_t frame, InputEvent event) {
 
 FrameScript& FrameScript::key_down(uint64_t frame, Key key) { return at(frame, KeyEvent{key, true}); }
 FrameScript& FrameScript::key_up(uint64_t frame, Key key) { return at(frame, KeyEvent{key, false}); }
-FrameScript& FrameScript::key(uint64_t frame, Key key) { return key_down(frame, key).key_up(frame, key); }
+void FrameScript::press(uint64_t frame, uint32_t what, InputEvent down, InputEvent up, uint64_t up_frame) {
+    if (auto held = hand_up_.find(what); held != hand_up_.end()) {
+        if (held->second > frame) {
+            // Still down: it comes up here, just before the new press.
+            std::vector<InputEvent>& later = frames_[held->second];
+            for (auto it = later.end(); it != later.begin();) {
+                --it;
+                if (is_release_of(*it, what)) {
+                    later.erase(it);
+                    break;
+                }
+            }
+            if (later.empty()) frames_.erase(held->second);
+            at(frame, up);
+        }
+        hand_up_.erase(held);
+    }
+    at(frame, std::move(down));
+    at(up_frame, std::move(up));
+    hand_up_[what] = up_frame;
+}
+
+FrameScript& FrameScript::key(uint64_t frame, Key key) {
+    press(frame, uint32_t(key), KeyEvent{key, true}, KeyEvent{key, false}, frame + HAND_HOLD_FRAMES);
+    return *this;
+}
 FrameScript& FrameScript::type(uint64_t frame, std::string_view utf8) {
     return at(frame, TextEvent{std::string(utf8)});
 }
@@ -23,7 +57,10 @@ FrameScript& FrameScript::mouse_up(uint64_t frame, uint8_t button, float x, floa
     return at(frame, MouseButtonEvent{button, false, x, y});
 }
 FrameScript& FrameScript::click(uint64_t frame, uint8_t button, float x, float y) {
-    return mouse_down(frame, button, x, y).mouse_up(frame, button, x, y);
+    mouse_move(frame, x, y);
+    press(frame + 1, 0x10000u + button, MouseButtonEvent{button, true, x, y}, MouseButtonEvent{button, false, x, y},
+          click_end(frame));
+    return *this;
 }
 FrameScript& FrameScript::wheel(uint64_t frame, float dx, float dy) { return at(frame, WheelEvent{dx, dy}); }
 FrameScript& FrameScript::touch(uint64_t frame, uint64_t id, TouchPhase phase, float x, float y) {
@@ -32,6 +69,7 @@ FrameScript& FrameScript::touch(uint64_t frame, uint64_t id, TouchPhase phase, f
 FrameScript& FrameScript::quit(uint64_t frame) { return at(frame, QuitEvent{}); }
 FrameScript& FrameScript::pad(uint64_t frame, Pad pad) { return at(frame, PadEvent{pad}); }
 FrameScript& FrameScript::window(uint64_t frame, WindowChange change) { return at(frame, WindowEvent{change}); }
+
 
 const std::vector<InputEvent>& FrameScript::events(uint64_t frame) const {
     static const std::vector<InputEvent> NONE;

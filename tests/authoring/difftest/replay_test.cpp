@@ -240,11 +240,18 @@ TEST(DiffCli, FindsItsFlagAndExitsWithItsCodes) {
     CliRun f = cli_run({"morvek", "--replay", first_not_new});
     EXPECT_EQ(f.err, "replay: action 0: no game: the list must start with new_game\n");
 
-    const std::string needs_install = write(dir, "b.jsonl", "{\"op\":\"new_game\",\"map\":\"demo.QMm\",\"hero\":1}\n");
+    // Without an install the demo plays, written as a map file too; another
+    // map ends the list at its new game with the runner's line.
+    const std::string as_file = write(dir, "b.jsonl", "{\"op\":\"new_game\",\"map\":\"demo.QMm\",\"hero\":1}\n");
+    const std::string forest = write(dir, "e.jsonl", "{\"op\":\"new_game\",\"map\":\"Forest\",\"hero\":1}\n");
     ::setenv("MORVEK_QM_DIR", (dir.path() / "no-install").c_str(), 1);
-    CliRun i = cli_run({"morvek", "--replay", needs_install});
+    CliRun i = cli_run({"morvek", "--replay", as_file});
+    CliRun n = cli_run({"morvek", "--replay", forest});
     ::unsetenv("MORVEK_QM_DIR");
-    EXPECT_EQ(i.code, 1);
+    EXPECT_EQ(i.code, 0) << i.err;
+    EXPECT_EQ(n.code, 1);
+    // The install search logs first: with no log open, on the same stream.
+    EXPECT_TRUE(n.err.ends_with("\nreplay: action 0: map Forest: no install, only the demo\n")) << n.err;
 }
 
 TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {

@@ -83,6 +83,7 @@ TEST(DiffTrace, TheViewOfABuildingListsItsRows) {
     EXPECT_EQ(look.find("screen")->as_string(), "building");
     EXPECT_EQ(record::to_text(*look.find("building")), R"({"id":1,"kind":"Castle"})");
     EXPECT_EQ(look.find("tabs")->as_array().size(), g.tabs_here().size());
+    EXPECT_EQ(record::to_text(look.find("tabs")->as_array().front()), "\"MainHall\"") << "the hall's name";
     EXPECT_EQ(look.find("goods")->as_array().size(), g.market_here()->size());
     EXPECT_TRUE(look.find("sell")->as_array().empty());
     EXPECT_EQ(look.find("recruits")->as_array().size(), 2u);

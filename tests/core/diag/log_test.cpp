@@ -11,6 +11,7 @@
 
 #include "core/diag/init.hpp"
 #include "core/diag/os.hpp"
+#include "core/diag/say.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/switches.hpp"
 #include "support/child.hpp"
@@ -83,31 +84,45 @@ TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
     EXPECT_EQ(play.substr(10), " day 1, 06:00 | hero: woke\n");
 }
 
-TEST_F(LogFiles, WhatOthersWriteToTheStandardErrorIsLoggedWithItsStamp) {
+// Without a terminal the standard output and error are the log file's
+// descriptor: what others write there goes in as they write it, while what
+// the program prints for its user reaches the streams it began with.
+TEST_F(LogFiles, WithoutATerminalTheStandardStreamsAreTheLogAndPrintsGoWhereTheRunStarted) {
     const fs::path log = dir / "morvek.log";
     const int code = in_child([&] {
         morvek_test::set_env("MORVEK_LOG", log.c_str());
         morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
-        // No terminal: the standard error goes into the log.
-        const int fd = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
+        const int out = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(out);
+        ::close(err);
         diag::init();
         std::fputs("printed\n", stdout);
         std::fflush(stdout);
-        const std::string raw = "error: XDG_RUNTIME_DIR is invalid\r\nsecond\nno line end";
+        diag::log("x: between");
+        const std::string raw = "error: XDG_RUNTIME_DIR is invalid\nno line end";
         if (::write(2, raw.data(), raw.size()) != static_cast<ssize_t>(raw.size())) return 1;
-        diag::finish_output();
+        diag::print_out("plan line\n");
+        diag::print_err("trailer warning: w\n");
         diag::log("x: after");
         return 0;
     });
     ASSERT_EQ(code, 0);
     const std::string text = read_file(log);
-    for (const char* line : {"] stderr: error: XDG_RUNTIME_DIR is invalid\n", "] stderr: second\n",
-                             "] stderr: no line end\n", "] stderr: printed\n", "] x: after\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-    EXPECT_EQ(text.find("\nerror:"), std::string::npos) << text;
-    EXPECT_EQ(read_file(dir / "err.txt"), "");
+    const size_t printed = text.find("\nprinted\n"), between = text.find("] x: between\n"),
+                 raw = text.find("\nerror: XDG_RUNTIME_DIR is invalid\nno line end["),
+                 after = text.find("] x: after\n");
+    ASSERT_NE(printed, std::string::npos) << text;
+    ASSERT_NE(raw, std::string::npos) << text;
+    EXPECT_LT(printed, between) << "in the order written";
+    EXPECT_LT(between, raw);
+    EXPECT_LT(raw, after);
+    EXPECT_EQ(text.find("x: between"), text.rfind("x: between")) << "each line once";
+    EXPECT_EQ(text.find("plan line"), std::string::npos) << text;
+    EXPECT_EQ(read_file(dir / "out.txt"), "plan line\n");
+    EXPECT_EQ(read_file(dir / "err.txt"), "trailer warning: w\n");
 }
 
 TEST_F(LogFiles, APreviousLogInTheWayIsKeptUnderAnotherName) {
@@ -193,21 +208,24 @@ TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     EXPECT_EQ(diag::without_credentials("https://host.example/x"), "https://host.example/x");
     EXPECT_EQ(diag::without_credentials("/home/me@work/games"), "/home/me@work/games");
     EXPECT_EQ(diag::without_credentials("a ftp://me@h/ and http://x:y@z"), "a ftp://h/ and http://z");
-    for (const char* name : {"MORVEK_AUTH_HEADER", "session_cookie", "MORVEK_CREDENTIALS"})
-        EXPECT_TRUE(diag::is_secret_name(name)) << name;
 }
 
-TEST(Secret, KeyCountsOnlyAsANamePartOrItsEnd) {
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere, in any case,
+// is secret; no other word makes it one.
+TEST(Secret, ANameIsSecretWhenItHoldsOneOfTheWordsAnywhere) {
     struct Case {
         const char* name;
         bool secret;
     };
     for (const Case& c :
-         {Case{"MORVEK_KEYBOARD", false}, Case{"MORVEK_KEYBINDINGS", false}, Case{"MORVEK_KEY", true},
+         {Case{"MORVEK_KEYBOARD", true}, Case{"MORVEK_KEYBINDINGS", true}, Case{"MORVEK_KEY", true},
           Case{"KEY_FILE", true}, Case{"MORVEK_API_KEY", true}, Case{"apiKey", true}, Case{"MORVEK_HUB_KEYS", true},
-          Case{"--api-key", true}, Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}}) {
+          Case{"--api-key", true}, Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}, Case{"MORVEK_PASSAGE", true},
+          Case{"MORVEK_AUTHORS", false}, Case{"MORVEK_SCENE", false}, Case{"authors", false}}) {
         EXPECT_EQ(diag::is_secret_name(c.name), c.secret) << c.name;
     }
+    EXPECT_EQ(diag::shown_variable("MORVEK_KEYBOARD", "2"), "MORVEK_KEYBOARD set (value not logged)");
+    EXPECT_EQ(diag::shown_variable("MORVEK_SCENE", "authors:abc"), "MORVEK_SCENE=\"authors:abc\"");
 }
 
 TEST(Secret, RedactionOfOutsideValues) {
@@ -223,7 +241,8 @@ TEST(Secret, RedactionOfOutsideValues) {
         {"mail me@host", "mail me@host"},                      // nor an address without a password
         {"db password=hunter2 port=5", "db password=(not logged) port=5"},
         {"https://h/x?token=abc&y=1", "https://h/x?token=(not logged)&y=1"},
-        {"Authorization: Bearer", "Authorization: (not logged)"},
+        {"api_token: abc", "api_token: (not logged)"},
+        {"authors:abc", "authors:abc"},  // a scene and its argument
         {"C:\\Games\\Quelmarch", "C:\\Games\\Quelmarch"},
         {"plain", "plain"},
     };

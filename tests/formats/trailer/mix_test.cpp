@@ -137,7 +137,7 @@ TEST(TrailerMix, AStreamedMixHoldsTheSoundsPlayingWhateverTheShotsLength) {
         for (uint64_t frame = 0; frame < uint64_t(seconds * 30); ++frame) {
             const double t = double(frame) / 30;
             if (frame % 300 == 0) mix.add(effect, t, std::nullopt, 0.9f);
-            if (frame % 9000 == 0) mix.add(music, t, std::nullopt, 0.6f, true);
+            if (frame % 9000 == 0) mix.add(music, t, std::nullopt, 0.6f);
             EXPECT_TRUE(mix.advance(t));
             peak = std::max(peak, mix.held_bytes());
         }
@@ -157,8 +157,9 @@ TEST(TrailerMix, AStreamedMixHoldsTheSoundsPlayingWhateverTheShotsLength) {
     EXPECT_LE(long_peak, music->data.size() + effect->data.size() + 12 * trailer::MIX_BLOCK + 256);
 }
 
-// A music track ends where the next starts; an effect plays on over it.
-TEST(TrailerMix, ATrackEndsWhereTheNextStarts) {
+// A sound added once its start has gone out plays from the first frame
+// not out yet; the others play on over it.
+TEST(TrailerMix, ALateSoundPlaysFromTheFirstFrameNotOut) {
     std::vector<int16_t> got;
     trailer::StreamMix mix([&](std::span<const uint8_t> block) {
         for (size_t i = 0; i + 1 < block.size(); i += 2)
@@ -169,13 +170,13 @@ TEST(TrailerMix, ATrackEndsWhereTheNextStarts) {
         return std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(10, v), 1));
     };
     const double frame = 1.0 / 48000;
-    mix.add(one(1000), 0, std::nullopt, 1, true);
+    mix.add(one(1000), 0, std::nullopt, 1);
     mix.add(one(7), 0, std::nullopt, 1);
     ASSERT_TRUE(mix.advance(2 * frame));
-    mix.add(one(20), 2 * frame, std::nullopt, 1, true);
+    mix.add(one(20), 2 * frame, std::nullopt, 1);
     mix.add(one(300), frame, 1 * frame, 1);  // late: from the first frame not out
     ASSERT_TRUE(mix.advance(4 * frame));
-    EXPECT_EQ(got, (std::vector<int16_t>{1007, 1007, 1007, 1007, 327, 327, 27, 27}));
+    EXPECT_EQ(got, (std::vector<int16_t>{1007, 1007, 1007, 1007, 1327, 1327, 1027, 1027}));
 }
 
 TEST(TrailerMix, TheLogGivesStartsInSeconds) {

@@ -49,7 +49,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-TEST(CloudProgram, OnlyDeveloperServicesGiveTheBuiltInConfigurationAServiceAndTheCloud) {
+TEST(CloudProgram, TheBuiltInConfigurationNamesTheOwnServiceAndOnlyDeveloperServicesAllowTheCloud) {
     morvek_test::TempDir root("dev-config");
     morvek_test::write_file(root / "standin.json", R"({"port":4443,"ca":"/nowhere/ca.pem"})");
     for (const bool dev : {false, true}) {
@@ -57,9 +57,8 @@ TEST(CloudProgram, OnlyDeveloperServicesGiveTheBuiltInConfigurationAServiceAndTh
             morvek_test::set_env("MORVEK_DEV_SERVICES",
                                  dev ? std::optional<std::string>((root / "standin.json").string()) : std::nullopt);
             const auto c = remote_config::Config::builtin();
-            const std::vector<std::string> want =
-                dev ? std::vector<std::string>{"https://" + mirror::identity().own_host + "/api"}
-                    : std::vector<std::string>{};
+            // The own server's /api either way; the cloud only with the stand-in.
+            const std::vector<std::string> want = {"https://" + mirror::identity().own_host + "/api"};
             return c.api == want && c.cloud == dev && !c.telemetry ? 0 : 1;
         });
         EXPECT_EQ(code, 0) << dev;

@@ -76,7 +76,7 @@ TEST_F(RemoteConfigParse, SchemaOneAloneIsTheBuiltInOne) {
     EXPECT_EQ(c.update_feed,
               (std::vector<std::string>{"https://own.test/hub/pages/morvek-community/releases.json",
                                         "https://api.site.test/repos/morvek-test/morvek/releases?per_page=30"}));
-    EXPECT_TRUE(c.api.empty()) << "no service without developer services";
+    EXPECT_EQ(c.api, std::vector<std::string>{"https://own.test/api"}) << "the own server's /api";
     // Nulls mean what absence means.
     EXPECT_EQ(ok(R"({"schema": 1, "update_feed": null, "hub": null, "game": null, "api": null, "telemetry": null,
                     "cloud": null, "cloud_saves_per_device": null, "holiday": null})"),

@@ -109,14 +109,20 @@ TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
 
 TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     HeadlessShell shell;
-    shell.set_script(FrameScript().key(1, Key::F1).key(3, Key::Escape).key(5, Key::F1).click(7, 0, 1, 1));
+    // Each key and the click once the last is up; the list closes on the
+    // click's press, the frame after its move.
+    constexpr uint64_t H = ui::shell::HAND_HOLD_FRAMES;
+    const uint64_t esc = 1 + H + 1, f1 = esc + H + 1, click = f1 + H + 1;
+    shell.set_script(FrameScript().key(1, Key::F1).key(esc, Key::Escape).key(f1, Key::F1).click(click, 0, 1, 1));
     App app = ui::test::quiet_app();
-    std::vector<bool> open;
-    step_frames(shell, 9, [&] {
+    std::vector<bool> open, want;
+    for (uint64_t i = 0; i <= FrameScript::click_end(click); ++i)
+        want.push_back((i >= 1 && i < esc) || (i >= f1 && i <= click));
+    step_frames(shell, int(want.size()), [&] {
         app.frame();
         open.push_back(app.key_help);
     });
-    EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false, true, true, false, false}));
+    EXPECT_EQ(open, want);
     EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 0.0f);
 }
 
@@ -148,16 +154,23 @@ TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) 
         app.key_help = false;
     }
     HeadlessShell shell;
-    shell.set_script(FrameScript().key(1, Key::F1).click(3, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
+    // The click once F1 is up: the tile acts on its press, the frame after
+    // the move, and its key comes in the frame after that.
+    const uint64_t click = 2 + ui::shell::HAND_HOLD_FRAMES;
+    shell.set_script(FrameScript().key(1, Key::F1).click(click, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
     App app = ui::test::quiet_app();
-    std::vector<bool> open, pressed;
-    step_frames(shell, 5, [&] {
+    std::vector<bool> open, pressed, want_open, want_pressed;
+    for (uint64_t i = 0; i <= FrameScript::click_end(click); ++i) {
+        want_open.push_back(i >= 1 && i <= click);
+        want_pressed.push_back(i == click + 2);
+    }
+    step_frames(shell, int(want_open.size()), [&] {
         app.frame();
         open.push_back(app.key_help);
         pressed.push_back(ui::frame_input::is_key_pressed(f9));
     });
-    EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false}));
-    EXPECT_EQ(pressed, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(open, want_open);
+    EXPECT_EQ(pressed, want_pressed);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/base/text_probe/drawn_at.hpp"
+#include "services/cloud/account.hpp"
+#include "services/remote_config/config.hpp"
 #include "services/update/status.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -32,6 +34,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/map_view.hpp"
+#include "ui/screens/cloud_view/window.hpp"
 #include "ui/screens/evo_tree/model.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/game_import/game_import.hpp"
@@ -234,6 +237,39 @@ TEST(FrameSteps, TheUpdateWindowWaitsForACalmScreenAndItsRestartQuits) {
 
 class ProbedFrame : public Probed {};
 
+// Enter in the "Enter a code" window over the options is the window's: the
+// options under it stay open, unapplied, as their keys are the window's
+// while it is up.
+TEST_F(ProbedFrame, EnterInTheCodeWindowLeavesTheOptionsOpen) {
+    morvek_test::TempDir tmp;
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("HOME", tmp.path().string());
+        morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", "1");
+        for (const char* v : {"MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
+        // No service address: no worker starts, the jobs stay queued.
+        remote_config::Config config = remote_config::current();
+        config.api.clear();
+        remote_config::set_current(config);
+        if (!cloud::account::store_key(tmp / "Documents" / "Morvek" / "cloud", std::string(64, 'c'))) return 90;
+        App app = quiet_app();
+        app.screen = ui::screen::Options{};
+        run(app, 2);
+        const auto click = [&](const char* label) {
+            const std::optional<ui::mapped::Point> at = drawn_at(label);
+            if (!at) return false;
+            run(app, 12, FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
+            return true;
+        };
+        if (!click("Cloud")) return 91;
+        if (!click("Enter…")) return 92;
+        if (ui::cloud_view::page() != ui::cloud_view::Page::Enter) return 1;
+        run(app, 12, FrameScript().key(1, Key::Enter));
+        if (!ui::main_menu::options_open() || !app.screen.is<ui::screen::Options>()) return 2;
+        return ui::cloud_view::page() == ui::cloud_view::Page::Enter ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "1: no code window; 2: the options closed; 3: the window closed";
+}
+
 TEST_F(ProbedFrame, RestartNowOnTheTitleEndsTheRun) {
     update::Release r;
     r.version = {9, 0, 0};
@@ -245,7 +281,7 @@ TEST_F(ProbedFrame, RestartNowOnTheTitleEndsTheRun) {
     run(app, 1);
     const std::optional<ui::mapped::Point> at = drawn_at("Restart now");
     ASSERT_TRUE(at) << "the title offers the restart";
-    run(app, 2, FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
+    run(app, int(FrameScript::click_end(0)) + 2, FrameScript().click(0, 0, at->x, at->y));
     EXPECT_TRUE(app.quit);
     update::set(update::Idle{});
     ui::update_view::ASKED.slot() = false;
@@ -291,7 +327,7 @@ TEST_F(ProbedFrame, TheDefeatOfAFallenArmyLoadsTheLastSave) {
     const std::optional<ui::mapped::Point> at = drawn_at("Load the last save");
     ASSERT_TRUE(at) << "the defeat dialog shows";
     // Each run's shell starts its clock again: the dialog shows after its quarter second.
-    run(app, 40, FrameScript().mouse_move(30, at->x, at->y).click(31, 0, at->x, at->y));
+    run(app, 40, FrameScript().click(30, 0, at->x, at->y));
     EXPECT_TRUE(app.dialogs.empty());
     ASSERT_TRUE(app.game) << "the save is loaded, not the defeat's end";
     EXPECT_FALSE(app.game->army_fallen());

@@ -76,12 +76,12 @@ TEST(HeroWindowForm, TheDesktopsWideScreenGetsTheWideWindowAPhoneShapedOneTheDia
             const auto hero = drawn_at("Hero");
             ASSERT_TRUE(hero) << "the bar's Hero oval is drawn";
             // Then off the oval, whose hint names the window too.
-            script.mouse_move(f + 1, hero->x, hero->y).click(f + 2, 0, hero->x, hero->y).mouse_move(f + 3, 2, 2);
+            script.click(f + 1, 0, hero->x, hero->y).mouse_move(FrameScript::click_end(f + 1) + 1, 2, 2);
         } else {
             script.key(f + 1, Key(ui::keymap::key_for(ui::keymap::Action::Journal)));
         }
         shell.set_script(std::move(script));
-        frames(app, shell, 6);
+        frames(app, shell, int(FrameScript::click_end(1)) + 4);
         EXPECT_EQ(ui::display::DP, 1) << "the density of play";
         EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
         EXPECT_TRUE(drawn_at(c.shown)) << "the window's title";

@@ -367,10 +367,10 @@ TEST_F(Load, YesInTheFramesOfferOpensTheSessionOnTheMapAndNoOpensNothing) {
     for (const Case c : {Case{552, true}, Case{727, false}}) {
         ASSERT_TRUE(rules::save::write_session(games(), doc->first, doc->second));
         ui::shell::HeadlessShell shell;
-        shell.set_script(ui::shell::FrameScript().mouse_move(4, c.x, 435).click(5, 0, c.x, 435));
+        shell.set_script(ui::shell::FrameScript().click(4, 0, c.x, 435));
         App app = quiet_app();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            for (int i = 0; i < 12; ++i) {
+            for (uint64_t i = 0; i < ui::shell::FrameScript::click_end(4) + 6; ++i) {
                 app.frame();
                 co_await ui::shell::next_frame();
             }

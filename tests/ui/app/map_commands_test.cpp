@@ -26,6 +26,9 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/triggers/story.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/game/rules/save/install.hpp"
@@ -62,6 +65,8 @@ public:
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < most; ++i) {
                 if (step()) break;
+                // As the main loop does: the probe holds the last frame's texts.
+                ui::text_probe::begin_frame();
                 app_.frame();
                 co_await ui::shell::next_frame();
             }
@@ -74,11 +79,17 @@ public:
         play(most, [&] { return held = done(); });
         return held;
     }
-    // The next frame's input.
-    void click(ui::shell::Vec2 p) {
-        shell_.set_script(FrameScript().mouse_move(next(), p.x, p.y).click(next(), 0, p.x, p.y));
+    // A hand's click or key from the next frame on (the hand lets go of what
+    // it still holds first); the frame the click comes up in.
+    uint64_t click(ui::shell::Vec2 p) {
+        given_.click(next(), 0, p.x, p.y);
+        shell_.set_script(given_);
+        return FrameScript::click_end(next());
     }
-    void key(Key k) { shell_.set_script(FrameScript().key(next(), k)); }
+    void key(Key k) {
+        given_.key(next(), k);
+        shell_.set_script(given_);
+    }
     // Where the map of the last frame shows the cell.
     ui::shell::Vec2 cell(int32_t x, int32_t y) const {
         const rules::playthrough::Game& g = *app_.game;
@@ -87,17 +98,19 @@ public:
         const auto c = g.world.tiles().center(x, y);
         return cam.screen_at({c.first, c.second});
     }
-    // One click on the cell, then frames until `done` holds.
+    // One click on the cell, then frames until `done` has held and the click
+    // is up: at most `most` frames more than the click takes.
     bool tap(int32_t x, int32_t y, int most, const std::function<bool()>& done) {
-        bool clicked = false;
+        std::optional<uint64_t> up;
         bool held = false;
-        play(most, [&] {
-            if (!clicked) {
-                click(cell(x, y));
-                clicked = true;
+        play(most + int(FrameScript::click_end(0)) + 1, [&] {
+            if (!up) {
+                up = click(cell(x, y));
                 return false;
             }
-            return held = done();
+            held = held || done();
+            // The frame run now is the one begun last.
+            return held && next() - 1 > *up;
         });
         return held;
     }
@@ -106,6 +119,8 @@ private:
     uint64_t next() const { return shell_.frames_begun(); }
     App& app_;
     HeadlessShell shell_;
+    // Every input given so far: a release still to come stays in it.
+    FrameScript given_;
 };
 
 size_t location_named(const rules::playthrough::Game& g, std::string_view name) {
@@ -256,6 +271,52 @@ TEST_F(MapCommands, AVillagesTributeIsWrittenInThePlayLogsWords) {
     const std::string play = morvek_test::read_file(diag::play_log_path(log));
     EXPECT_NE(play.find(" | TRIBUTE from building 3 «Millbrook»: 10 gold and 2 mana\n"), std::string::npos) << play;
     EXPECT_EQ(play.find("Tribute {"), std::string::npos) << play;
+}
+
+// A village the hero walks into is taken and entered: the hero window's
+// chronicle, opened with the Journal key and its Chronicle tab, names it in
+// both lines, as the end-of-map page does.
+TEST_F(MapCommands, AVillageWalkedIntoIsNamedInTheHeroWindowsChronicle) {
+    ui::text_probe::path::PATH() = "probe.txt";
+    struct ProbeOff {
+        ~ProbeOff() {
+            ui::text_probe::path::PATH().reset();
+            ui::text_probe::LOG.with_borrow_mut([](std::vector<ui::text_probe::Drawn>& l) { l.clear(); });
+        }
+    } probe_off;
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    rules::playthrough::Game& g = *app.game;
+    (void)app.run_cheat("peace on");
+    const size_t village = location_named(g, "Millbrook");
+    const auto at = g.world.locations[village].anchor;
+    Player p(app);
+    p.play(2, [] { return false; });
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); }));
+    ASSERT_TRUE(p.tap(at[0], at[1], 3000, [&] { return g.location == village; }));
+    // Whatever the arrival opens is closed as a player would.
+    ASSERT_TRUE(p.until(600,
+                        [&] {
+                            if (app.screen.is<ui::screen::WorldMap>() && app.dialogs.empty()) return true;
+                            p.key(Key::Escape);
+                            p.play(12, [] { return false; });
+                            return false;
+                        }))
+        << "the screen is " << app.screen.index();
+    p.key(Key(ui::keymap::key_for(ui::keymap::Action::Journal)));
+    ASSERT_TRUE(p.until(30, [&] { return app.screen.is<ui::screen::Hero>() && morvek_test::drawn_at("Chronicle"); }));
+    const auto tab = morvek_test::drawn_at("Chronicle");
+    p.click({tab->x, tab->y});
+    const auto drawn = [](std::string_view part) {
+        return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& d : log)
+                if (d.text.find(part) != std::string::npos) return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(p.until(30, [&] { return drawn("Taken: Millbrook."); })) << "the capture names the village";
+    EXPECT_TRUE(drawn("Entered: Millbrook.")) << "so does the first visit";
+    EXPECT_FALSE(drawn("unknown"));
 }
 
 // The curse as the player casts it: the book's key, a click on the curse's

@@ -139,8 +139,10 @@ TEST_F(MapShows, AWindowQueuedBehindALitLanternWaitsUntilItsShowIsOver) {
     // The lantern's window comes first: the lantern is lit as it closes.
     shows_play(shell, app, 200, [&](int) { return shown_text("The lantern is lit."); });
     ASSERT_TRUE(shown_text("The lantern is lit."));
+    // A window answers Enter as it comes up.
     shell.set_script(FrameScript().key(shell.frames_begun(), Key::Enter));
-    shows_play(shell, app, 1, [](int) { return true; });
+    shows_play(shell, app, int(ui::shell::HAND_HOLD_FRAMES) + 1,
+               [&](int) { return app.dialogs.empty() || app.dialogs.front().event != 1; });
     ASSERT_EQ(app.dialogs.size(), 1u);
     ASSERT_EQ(app.dialogs.front().event, 2) << "the second event's window is queued";
     shows_play(shell, app, 3, [&](int) { return !app.map_view.shows.empty(); });

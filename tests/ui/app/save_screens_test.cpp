@@ -71,7 +71,8 @@ protected:
         ui::shell::drive(shell, task(shell));
     }
     // The same on an upright phone of that density (the App's frames keep it).
-    void run_phone(App& app, FrameScript script, uint64_t frames) {
+    // `after` runs after each frame, on the phone's shell and density.
+    void run_phone(App& app, FrameScript script, uint64_t frames, const std::function<void()>& after = {}) {
         const float before = ui::display::DP;
         ui::shell::HeadlessShell shell(PHONE);
         ui::shell::set_active(&shell);
@@ -80,6 +81,7 @@ protected:
             for (uint64_t i = 0; i < frames; ++i) {
                 ui::display::DP = 1.5f;
                 app.frame();
+                if (after) after();
                 co_await ui::shell::next_frame();
             }
         };
@@ -280,13 +282,29 @@ TEST_F(SaveScreens, EachSaveMadeInPlayShowsItsOwnTime) {
     }
 }
 
-// On a phone the first Enter only puts the keyboard away; the second saves.
-TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
+// On a phone the keyboard is not up before a tap on the new save's row;
+// once up, the first Enter only puts it away and the second saves.
+TEST_F(SaveScreens, OnAPhoneATapRaisesTheKeyboardAndEnterFirstPutsItAwayThenSaves) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Save{};
-    run_phone(app, FrameScript().type(5, "Camp").key(10, Key::Enter), 15);
+    std::optional<ui::shell::Rect> fresh;
+    bool wanted = false;
+    ui::widgets::KEYBOARD_WANTED.slot() = false;
+    run_phone(app, FrameScript(), 12, [&] {
+        fresh = ui::saves::Book::place(true, true, false).row_rect(0);
+        wanted = wanted || ui::widgets::KEYBOARD_WANTED.slot();
+    });
+    ASSERT_TRUE(app.screen.is<ui::screen::Save>());
+    EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard) << "no keyboard before a tap";
+    EXPECT_FALSE(wanted);
+    ASSERT_TRUE(fresh);
+    run_phone(app, FrameScript().mouse_move(0, cx(*fresh), cy(*fresh)).click(1, 0, cx(*fresh), cy(*fresh)), 12);
+    EXPECT_TRUE(app.screen.get<ui::screen::Save>()->view->keyboard) << "the tap raises it";
+    run_phone(app, FrameScript().type(2, "Camp"), 12);
+    run_phone(app, FrameScript().key(3, Key::Enter), 12);
     ASSERT_TRUE(app.screen.is<ui::screen::Save>()) << "still typing";
     EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard);
+    EXPECT_EQ(app.screen.get<ui::screen::Save>()->view->name, "Camp");
     EXPECT_TRUE(rules::save::by_time(games(), rules::save::SaveKind::Manual).empty());
     run_phone(app, FrameScript().key(3, Key::Enter), 8);
     const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
@@ -343,11 +361,15 @@ TEST_F(SaveScreens, ATapOnTheNewSaveRaisesTheKeyboardWhereTheDeviceHasOne) {
         const ui::saves::Book b = ui::saves::Book::place(true, true, false);
         ASSERT_EQ(b.layout, 2) << "the desktop book";
         const ui::shell::Rect fresh = b.row_rect(0);
+        // The name typed once the tap is up, Enter some frames later.
+        constexpr uint64_t H = ui::shell::HAND_HOLD_FRAMES;
+        const uint64_t typed = FrameScript::click_end(3) + 2, enter = typed + 10;
         FrameScript s;
-        s.click(3, 0, cx(fresh), cy(fresh)).type(6, "Camp").key(16, Key::Enter);
-        frames(std::move(s), 24, [&](int i) {
-            if (i == 10) shown_typing = shell.keyboard_shown();
-            if (i == 20) saved_at_first_enter = !rules::save::by_time(games(), rules::save::SaveKind::Manual).empty();
+        s.click(3, 0, cx(fresh), cy(fresh)).type(typed, "Camp").key(enter, Key::Enter);
+        frames(std::move(s), int(enter + H + 2), [&](int i) {
+            if (uint64_t(i) == typed + 4) shown_typing = shell.keyboard_shown();
+            if (uint64_t(i) == enter + 4)
+                saved_at_first_enter = !rules::save::by_time(games(), rules::save::SaveKind::Manual).empty();
         });
         EXPECT_EQ(shown_typing, c.keys) << "the keyboard while typing";
         EXPECT_EQ(saved_at_first_enter, !c.keys) << "the first Enter";
@@ -355,7 +377,7 @@ TEST_F(SaveScreens, ATapOnTheNewSaveRaisesTheKeyboardWhereTheDeviceHasOne) {
             ASSERT_TRUE(app.screen.is<ui::screen::Save>());
             EXPECT_EQ(app.screen.get<ui::screen::Save>()->view->name, "Camp");
             EXPECT_FALSE(shell.keyboard_shown()) << "put away by Enter";
-            frames(FrameScript().key(shell.frames_begun() + 2, Key::Enter), 6, {});
+            frames(FrameScript().key(shell.frames_begun() + 2, Key::Enter), int(H) + 4, {});
         }
         ui::display::DP = before;
         const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
@@ -375,14 +397,14 @@ TEST_F(SaveScreens, OnAPhoneQuickSaveSaveAndCancelShareOneRow) {
     ASSERT_NE(b.layout, 2) << "the book's phone form";
     const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
     const ui::shell::Rect quick = b.at_design(17, b.button_y, 0.42f * W, b.button_height);
-    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), 8);
+    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), FrameScript::click_end(3) + 2);
     ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Quick save leaves for the map";
     ASSERT_FALSE(app.map_view.toasts.empty());
     EXPECT_EQ(app.map_view.toasts.back().first, "Quick save written (F9 loads it).");
     app.screen = ui::screen::Save{};
     const ui::shell::Rect cancel = b.at_design(17 + 2 * u + 0.71f * W, b.button_y, 0.29f * W, b.button_height);
     EXPECT_NEAR(cancel.x + cancel.w, b.x + 577 * b.k, 0.01f) << "the row ends where the rows end";
-    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), 8);
+    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), FrameScript::click_end(3) + 2);
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Cancel";
 }
 
@@ -439,12 +461,13 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     cases.push_back({FrameScript().click(5, 0, MENU_X, ROW_Y), "To the menu", 0, false});
     cases.push_back({FrameScript().click(5, 0, CANCEL_X, ROW_Y), "Cancel", 6, false});
     // Escape with the question open answers it and leaves the window open.
+    const uint64_t asked = FrameScript::click_end(5) + 1;
     cases.push_back(
-        {FrameScript().click(5, 0, RESTART_X, ROW_Y).key(10, Key::Escape), "Restart, then Escape", 12, false});
+        {FrameScript().click(5, 0, RESTART_X, ROW_Y).key(asked + 1, Key::Escape), "Restart, then Escape", 12, false});
     for (Case& c : cases) {
         App app = ui::test::app_with_demo();
         app.screen = ui::screen::Menu{};
-        run(app, std::move(c.script), 15);
+        run(app, std::move(c.script), asked + 1 + ui::shell::HAND_HOLD_FRAMES + 1);
         EXPECT_EQ(app.screen.index(), c.screen) << c.what;
         EXPECT_EQ(app.quit, c.quit) << c.what;
         if (const auto* menu = app.screen.get<ui::screen::Menu>()) {
@@ -454,7 +477,7 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     // Restart's question stays open until answered.
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Menu{};
-    run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
+    run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), asked + 1);
     ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
     EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
 }
@@ -495,7 +518,7 @@ TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Menu{};
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
-    run(app, FrameScript().click(5, 0, at.restart, at.y), 12);
+    run(app, FrameScript().click(5, 0, at.restart, at.y), FrameScript::click_end(5) + 2);
     std::vector<std::string> texts;
     ui::text_probe::LOG.with_borrow([&](const auto& log) {
         for (const auto& d : log) texts.push_back(d.text);
@@ -562,7 +585,7 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
             app.screen = ui::screen::Load{1, {}};
             run(app, FrameScript{}, 1);
             ASSERT_EQ(view(app).saves.size(), 2u);
-            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), 6);
+            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), FrameScript::click_end(3) + 2);
             ASSERT_EQ(view(app).saves[view(app).selected].meta->name, recorded ? "recorded" : "plain");
             ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
             run(app, FrameScript{}, 1);
@@ -596,7 +619,8 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
             }
             const auto& folder = drawn[1];
             asked.clear();
-            run(app, FrameScript().click(3, 0, folder.x + folder.width / 2, folder.y - folder.size / 3), 6);
+            run(app, FrameScript().click(3, 0, folder.x + folder.width / 2, folder.y - folder.size / 3),
+                FrameScript::click_end(3) + 2);
             EXPECT_EQ(asked.size(), 1u) << "Folder clicked";
             EXPECT_TRUE(view(app).notice);
         }
@@ -625,7 +649,9 @@ TEST_F(SaveScreens, ADamagedSaveInTheLoadListSaysWhichPartIsDamaged) {
     app.screen = ui::screen::Load{1, {}};
     run(app, FrameScript{}, 1);
     ASSERT_EQ(view(app).saves.size(), 1u) << "its description still reads";
-    run(app, FrameScript().click(3, 0, cx(row(0)), cy(row(0))).click(8, 0, cx(row(0)), cy(row(0))), 12);
+    const uint64_t second = FrameScript::click_end(3) + 1;
+    run(app, FrameScript().click(3, 0, cx(row(0)), cy(row(0))).click(second, 0, cx(row(0)), cy(row(0))),
+        FrameScript::click_end(second) + 2);
     EXPECT_TRUE(app.screen.is<ui::screen::Load>());
     ASSERT_TRUE(app.load_error);
     EXPECT_EQ(*app.load_error, "Cannot load: the save is damaged: the hero's place on the map.");
@@ -657,7 +683,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     FrameScript s;
     s.click(5, 0, record.x + record.w / 2, cy(record));
-    run(app, std::move(s), 10);
+    run(app, std::move(s), FrameScript::click_end(5) + 2);
     EXPECT_TRUE(app.screen.is<ui::screen::Load>());
     ASSERT_TRUE(app.load_error);
     EXPECT_NE(app.load_error->find("the demo world needs units the game data lacks: spearman"), std::string::npos)
@@ -724,7 +750,7 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     const ui::saves::Book b = book();
     const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
     const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
-    run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), 10);
+    run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), FrameScript::click_end(5) + 2);
     EXPECT_FALSE(app.load_error) << *app.load_error;
     const auto* watch = app.screen.get<ui::screen::Watch>();
     ASSERT_TRUE(watch && watch->view);

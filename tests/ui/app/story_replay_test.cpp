@@ -91,7 +91,8 @@ TEST(StoryWindowKeys, OkAnswersAPlainDialogAndNumbersPick) {
         app.game->attach_story(story);
         app.screen = ui::screen::WorldMap{};
         app.game->triggers.open.push_back(rules::triggers::PendingDialog{c.dialog, c.choices});
-        ui::test::run_frames(app, 12, FrameScript().key(6, c.key));
+        // The OK key answers as it comes up, a hand's hold after its press.
+        ui::test::run_frames(app, 6 + int(ui::shell::HAND_HOLD_FRAMES) + 2, FrameScript().key(6, c.key));
         ASSERT_TRUE(app.game);
         EXPECT_TRUE(app.dialogs.empty());
         EXPECT_EQ(app.game->triggers.open.empty(), c.closes) << c.why;

@@ -11,6 +11,7 @@
 #include "authoring/studio/workspace.hpp"
 #include "core/platform/folders.hpp"
 #include "support/env.hpp"
+#include "support/ui/kit/hand_ways.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
@@ -62,12 +63,27 @@ struct Frames {
         text_probe::path::PATH() = probe_was;
         shell::set_active(nullptr);
     }
-    void frame(shell::FrameScript script = {}) {
-        shell.set_script(std::move(script));
+    void frame() {
         shell.begin_frame();
         text_probe::begin_frame();
         app.frame();
         shell.end_frame();
+    }
+    // n frames with the script's input, its frames counted from the first of them.
+    void frames(int n, const std::function<shell::FrameScript(uint64_t)>& script) {
+        shell.set_script(script(shell.frames_begun()));
+        for (int i = 0; i < n; ++i) frame();
+        shell.set_script({});
+    }
+    // A hand's key with modifiers held around it, and a frame after its release.
+    void key(shell::Key k, std::vector<shell::Key> held = {}) {
+        frames(int(shell::HAND_HOLD_FRAMES) + 2, [&](uint64_t f) {
+            shell::FrameScript s;
+            for (shell::Key h : held) s.key_down(f, h);
+            s.key(f, k);
+            for (shell::Key h : held) s.key_up(f + shell::HAND_HOLD_FRAMES, h);
+            return s;
+        });
     }
     std::optional<std::pair<float, float>> where(const std::string& text) const {
         return text_probe::LOG.with_borrow(
@@ -80,9 +96,9 @@ struct Frames {
     bool click(const std::string& text) {
         const auto at = where(text);
         if (!at) return false;
-        const uint64_t f = shell.frames_begun();
-        frame(shell::FrameScript().mouse_move(f, at->first, at->second).click(f, 0, at->first, at->second));
-        frame();
+        // The move, the button down, held, up, and a frame after.
+        frames(int(shell::FrameScript::click_end(0)) + 2,
+               [&](uint64_t f) { return shell::FrameScript().click(f, 0, at->first, at->second); });
         return true;
     }
 };
@@ -422,11 +438,44 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     EXPECT_LE(widgets::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
+// The editor's frame runs beneath the warning with its input held: the
+// warning's OK and its close box still take a click held over frames, and a
+// quick one pressed and let go within a frame.
+TEST_F(Tools, TheMapEditorsWarningClosesOnAClickOfItsOkOrItsCloseBox) {
+    struct Case {
+        const char* name;
+        bool close_box, one_frame;
+    };
+    for (const Case c : {Case{"OK", false, false}, Case{"OK in one frame", false, true},
+                         Case{"the close box", true, false}, Case{"the close box in one frame", true, true}}) {
+        SCOPED_TRACE(c.name);
+        App app = test::quiet_app();
+        app.open_editor();
+        Frames f(app);
+        f.frame();
+        ASSERT_TRUE(app.editor_notice);
+        std::optional<std::pair<float, float>> at = f.where("OK");
+        if (c.close_box) {
+            // The warning is 560 wide and centred; its close box ends 4 in
+            // from its right side, level with the title: 5 in from that end.
+            const auto title = f.where(std::string(editor::WARNING_TITLE));
+            ASSERT_TRUE(title);
+            at = std::pair{f.shell.screen_size().w / 2.0f + 560 / 2.0f - 4 - 5, title->second};
+        }
+        ASSERT_TRUE(at);
+        const auto [x, y] = *at;
+        const morvek_test::Way way = c.one_frame ? morvek_test::Way::OneFrame : morvek_test::Way::Held;
+        f.frames(morvek_test::WAY_FRAMES, [&](uint64_t n) { return morvek_test::way_script(way, n, {x, y}, {}); });
+        EXPECT_FALSE(app.editor_notice);
+        EXPECT_TRUE(app.screen.is<screen::Editor>());
+    }
+}
+
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
     App app = test::quiet_app();
     app.open_editor();
     Frames f(app);
-    f.frame(shell::FrameScript().key(f.shell.frames_begun(), shell::Key::Enter));
+    f.key(shell::Key::Enter);
     ASSERT_FALSE(app.editor_notice);
     app.editor->apply(::editor::command::PlaceArmy{30, 30}, "");
     f.frame();
@@ -445,8 +494,7 @@ TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
     EXPECT_EQ(app.game->squad_label(0), "Knight");
     EXPECT_NE(play_game_line(*app.game, "editor test play").find("hero Knight \u00abKnight\u00bb"), std::string::npos);
     // Esc, then To the menu: the editor again, its map and undo as they were.
-    f.frame(shell::FrameScript().key(f.shell.frames_begun(), shell::Key::Escape));
-    f.frame();
+    f.key(shell::Key::Escape);
     ASSERT_TRUE(f.click("To the menu"));
     f.frame();
     ASSERT_TRUE(app.screen.is<screen::Editor>()) << screen_name(app.screen);
@@ -455,15 +503,11 @@ TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
     ASSERT_TRUE(app.editor);
     EXPECT_EQ(app.editor->doc.scenario().armies.size(), 1u);
     EXPECT_EQ(app.editor->doc.undo_list().size(), 1u);
-    f.frame(shell::FrameScript()
-                .key_down(f.shell.frames_begun(), shell::Key::LeftControl)
-                .key(f.shell.frames_begun(), shell::Key::Z));
+    f.key(shell::Key::Z, {shell::Key::LeftControl});
     EXPECT_TRUE(app.editor->doc.scenario().armies.empty());
     // Redone, the map holds a change again: Exit asks; Yes leaves to the
     // main menu and drops the editor.
-    f.frame(shell::FrameScript()
-                .key_down(f.shell.frames_begun(), shell::Key::LeftControl)
-                .key(f.shell.frames_begun(), shell::Key::Y));
+    f.key(shell::Key::Y, {shell::Key::LeftControl});
     EXPECT_EQ(app.editor->doc.scenario().armies.size(), 1u);
     ASSERT_TRUE(f.click("Exit"));
     ASSERT_TRUE(f.click("Yes"));

@@ -735,6 +735,9 @@ TEST(WorldMapFrame, GarlandsLightUpInEveryViewOfTheHolidayLook) {
         rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         App app = map_app(std::move(g), art);
+        // The first frame without an install reloads it, and with it the
+        // mods: the mod is put in play after it.
+        map_frames(shell, app, 1, [] {});
         auto& s = app.audio.settings;
         s.map_holiday = true;
         s.map_tilt = c.tilt;

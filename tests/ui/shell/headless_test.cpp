@@ -29,7 +29,8 @@ TEST(FrameScript, EventsArriveOnTheirFrames) {
     shell.set_script(FrameScript()
                          .key_down(1, Key::A)
                          .key_up(3, Key::A)
-                         .key(2, Key::Enter)
+                         .key_down(2, Key::Enter)
+                         .key_up(2, Key::Enter)
                          .type(2, "ab")
                          .type(2, "в")
                          .mouse_move(1, 10, 20)
@@ -44,7 +45,8 @@ TEST(FrameScript, EventsArriveOnTheirFrames) {
     drive(shell, frames_of(shell, 6, [&](Shell& s) { seen.push_back(s.input()); }));
     ASSERT_EQ(seen.size(), 6u);
 
-    // Keys: held from 1 to 3, pressed on 1, released on 3; Enter only on 2.
+    // Keys: held from 1 to 3, pressed on 1, released on 3; Enter down and up
+    // within frame 2.
     for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].key_down(Key::A), f >= 1 && f < 3) << f;
     EXPECT_TRUE(seen[1].key_pressed(Key::A));
     EXPECT_FALSE(seen[2].key_pressed(Key::A));
@@ -74,6 +76,42 @@ TEST(FrameScript, EventsArriveOnTheirFrames) {
     for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].touches, touches[f]) << f;
 }
 
+TEST(FrameScript, TheHandHoldsClicksAndKeys) {
+    constexpr uint64_t H = HAND_HOLD_FRAMES;
+    HeadlessShell shell({640, 480});
+    // A click at 1 (pointer there on 1, down on 2, up on 2 + H); Enter at 1
+    // and again at 3, before its first release: it comes up on 3 first.
+    shell.set_script(FrameScript()
+                         .click(1, 0, 30, 40)
+                         .key(1, Key::Enter)
+                         .key(3, Key::Enter)
+                         .touch(2, 5, TouchPhase::Started, 7, 8)
+                         .touch(2 + H, 5, TouchPhase::Ended, 7, 8));
+    const uint64_t frames = 3 + H + 2;
+    std::vector<FrameInput> seen;
+    drive(shell, frames_of(shell, frames, [&](Shell& s) { seen.push_back(s.input()); }));
+    ASSERT_EQ(seen.size(), frames);
+    EXPECT_EQ(FrameScript::click_end(1), 2 + H);
+
+    for (uint64_t f = 0; f < frames; ++f) {
+        EXPECT_EQ(seen[f].mouse_x, f >= 1 ? 30 : 0) << f;
+        EXPECT_EQ(seen[f].mouse_pressed[0], f == 2) << f;
+        EXPECT_EQ(seen[f].mouse_down[0], f >= 2 && f < 2 + H) << f;
+        EXPECT_EQ(seen[f].mouse_released[0], f == 2 + H) << f;
+        EXPECT_EQ(seen[f].key_pressed(Key::Enter), f == 1 || f == 3) << f;
+        EXPECT_EQ(std::ranges::count(seen[f].keys_released, Key::Enter), f == 3 || f == 3 + H ? 1 : 0) << f;
+        EXPECT_EQ(seen[f].key_down(Key::Enter), (f >= 1 && f < 3) || (f >= 3 && f < 3 + H)) << f;
+        const bool touching = f >= 2 && f <= 2 + H;
+        ASSERT_EQ(seen[f].touches.size(), touching ? 1u : 0u) << f;
+        if (touching) {
+            const TouchPhase want = f == 2       ? TouchPhase::Started
+                                    : f == 2 + H ? TouchPhase::Ended
+                                                 : TouchPhase::Stationary;
+            EXPECT_EQ(seen[f].touches[0].phase, want) << f;
+        }
+    }
+}
+
 TEST(FrameScript, RawListenersSeeEveryEventAndTheMinimisedWindow) {
     HeadlessShell shell;
     int minimised = 0, events = 0;
@@ -83,7 +121,8 @@ TEST(FrameScript, RawListenersSeeEveryEventAndTheMinimisedWindow) {
     });
     shell.set_script(FrameScript().window(1, WindowChange::Minimized).key(1, Key::Escape));
     bool was_minimised = false;
-    drive(shell, frames_of(shell, 3, [&](Shell& s) { was_minimised = was_minimised || s.input().minimized; }));
+    drive(shell, frames_of(shell, 2 + HAND_HOLD_FRAMES,
+                           [&](Shell& s) { was_minimised = was_minimised || s.input().minimized; }));
     EXPECT_EQ(minimised, 1);
     EXPECT_EQ(events, 3);
     EXPECT_TRUE(was_minimised);

@@ -51,7 +51,8 @@ Opening open(const std::filesystem::path& path, const std::optional<std::string>
     else if (!package.maps.empty()) id = package.maps.begin()->first;
     else return base::err(std::string("the package has no map (maps/<id>/map.toml)"));
     auto compiled = compile::compile_with(package, tables_of(install), lang, id, &report);
-    if (!compiled.ok()) return base::err(compiled.error().to_text());
+    // Each refusal a line: the caller counts them.
+    if (!compiled.ok()) return base::err(compiled.error().lines_text());
     return build(package, hash, path, id, std::move(*compiled), lang);
 }
 

@@ -37,21 +37,9 @@ std::vector<EnvPair> parse_env(std::string_view text) {
         if (eq == std::string_view::npos) continue;
         std::string_view key = platform::trim(line.substr(0, eq));
         std::string_view value = platform::trim(line.substr(eq + 1));
-        const bool quoted = !value.empty() && (value.front() == '"' || value.front() == '\'');
-        if (size_t close = quoted ? value.find(value.front(), 1) : std::string_view::npos;
-            close != std::string_view::npos) {
-            // What follows the closing quote is white space or a comment.
-            std::string_view rest = platform::trim(value.substr(close + 1));
-            if (rest.empty() || rest.front() == '#') value = value.substr(1, close - 1);
-        } else if (!quoted) {
-            // An unquoted value ends where " #" starts a comment.
-            for (size_t h = value.find('#'); h != std::string_view::npos; h = value.find('#', h + 1)) {
-                if (h > 0 && (value[h - 1] == ' ' || value[h - 1] == '\t')) {
-                    value = platform::trim(value.substr(0, h));
-                    break;
-                }
-            }
-        }
+        // Only quotes around the whole value go; a "#" is part of it.
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
         if (key.empty()) continue;
         out.push_back({std::string(key), std::string(value)});
     }
@@ -111,20 +99,19 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
         if (raw_key.find('\0') != std::string::npos || value.find('\0') != std::string::npos ||
             ::setenv(raw_key.c_str(), value.c_str(), 0) != 0)
             continue;
-        if (morvek && !diag::is_secret_name(raw_key)) diag::log("  " + key + "=" + diag::shown(value));
+        if (morvek) diag::log("  " + diag::shown_variable(raw_key, value));
         else diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
     }
     return true;
 }
 
 void load_dotenv() {
-    load_dotenv_file(".env", true);
     // Neither file may steer the processes Morvek starts (LD_PRELOAD, PATH):
     // both take only MORVEK_ variables. Started in its own folder, the
-    // program reads the one file once.
-    std::error_code ec;
-    if (auto dir = exe_folder(); dir && !fs::equivalent(".env", *dir / ".env", ec))
-        load_dotenv_file(*dir / ".env", true);
+    // program reads the one file twice; the second reading finds every
+    // variable set.
+    load_dotenv_file(".env", true);
+    if (auto dir = exe_folder()) load_dotenv_file(*dir / ".env", true);
 }
 
 }  // namespace qm::install

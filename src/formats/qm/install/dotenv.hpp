@@ -17,9 +17,9 @@ struct EnvPair {
 };
 
 // The key=value lines of the file: a leading byte-order mark and "export "
-// prefixes dropped, matching outer quotes removed (with a " # comment" after
-// them), an unquoted value cut at " #", "#" lines, lines without "=" and
-// empty keys skipped.
+// prefixes dropped, a pair of the same quotes around the whole value
+// removed, "#" lines, lines without "=" and empty keys skipped. There are no
+// comments after a value: a "#" in it is kept.
 std::vector<EnvPair> parse_env(std::string_view text);
 
 // Whether the program reads the variable before the ".env" files are
@@ -36,9 +36,9 @@ std::string home_expanded(const std::string& value);
 // when the file cannot be read (logged unless it is missing).
 bool load_dotenv_file(const std::filesystem::path& file, bool morvek_only = false);
 
-// ".env" in the working folder, then ".env" in the executable's folder,
-// both MORVEK_ variables only. Called once by the entry before any other thread
-// starts.
+// ".env" in the working folder, then ".env" in the executable's folder (even
+// when they are one file), both MORVEK_ variables only. Called once by the
+// entry before any other thread starts.
 void load_dotenv();
 
 }  // namespace qm::install

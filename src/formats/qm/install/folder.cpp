@@ -21,7 +21,7 @@ std::string why_not_install(const fs::path& folder) {
     const fs::file_status st = fs::status(folder, ec);
     if (st.type() == fs::file_type::not_found) return "no such folder";
     if (ec) return ec.message();
-    if (st.type() != fs::file_type::directory) return "a file, not a folder";
+    if (st.type() != fs::file_type::directory) return "no such folder";
     // An unreadable folder would otherwise look empty.
     if (fs::directory_iterator it(folder, ec); ec) return ec.message();
     std::string s = "missing ";

@@ -1,7 +1,5 @@
 #include "formats/qm/install/locate.hpp"
 
-#include "formats/qm/install/advice.hpp"
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -52,48 +50,25 @@ Refused refusal(const std::string& qm_dir, const fs::path& p) {
 
 }  // namespace
 
-namespace {
-
-// Links are followed, each folder searched once (a link back up would
-// otherwise search the same folders again).
-std::optional<fs::path> search_in(const fs::path& folder, int depth, std::vector<fs::path>& seen) {
+std::optional<fs::path> search(const fs::path& folder, int depth) {
     if (is_install(folder)) return folder;
     if (depth <= 0) return std::nullopt;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;
+    // Folders themselves only: a link to a folder is not followed.
     std::vector<fs::path> subs;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::error_code tec;
-        if (!it->is_directory(tec)) continue;
+        if (it->symlink_status(tec).type() != fs::file_type::directory) continue;
         if (it->path().filename().native().starts_with('.')) continue;
         subs.push_back(it->path());
     }
     std::sort(subs.begin(), subs.end());
-    for (const auto& s : subs) {
-        std::error_code cec;
-        const fs::path real = fs::canonical(s, cec);
-        if (cec) continue;
-        if (std::find(seen.begin(), seen.end(), real) != seen.end()) {
-            if (fs::is_symlink(s, cec))
-                diag::log("install: skipped the link " + diag::shown(s.string()) + " (it leads to " +
-                          diag::shown(real.string()) + ", searched already)");
-            continue;
-        }
-        seen.push_back(real);
-        if (auto found = search_in(s, depth - 1, seen)) return found;
-    }
+    for (const auto& s : subs)
+        if (auto found = search(s, depth - 1)) return found;
     return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<fs::path> search(const fs::path& folder, int depth) {
-    std::vector<fs::path> seen;
-    std::error_code ec;
-    if (fs::path real = fs::canonical(folder, ec); !ec) seen.push_back(real);
-    return search_in(folder, depth, seen);
 }
 
 std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
@@ -156,7 +131,7 @@ std::optional<fs::path> locate() {
                       why_not_install(*dir) + ")");
     }
     auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), platform::install_roots());
-    if (!found) diag::log(std::string("install: none found. ") + ADVICE);
+    if (!found) diag::log("install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)");
     else diag::log("install: " + found->string());
     return found;
 }

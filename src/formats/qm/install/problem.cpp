@@ -1,5 +1,6 @@
 #include "formats/qm/install/problem.hpp"
 
+#include <atomic>
 #include <mutex>
 
 namespace qm::install {
@@ -7,6 +8,7 @@ namespace qm::install {
 namespace {
 std::mutex PROBLEM_LOCK;
 std::optional<Problem> PROBLEM;
+std::atomic<bool> PLAYER_COPY_ALLOWED{false};
 }  // namespace
 
 Problem Problem::not_found(std::filesystem::path folder, std::vector<std::string> lacks,
@@ -29,5 +31,9 @@ std::optional<Problem> problem() {
     std::lock_guard lock(PROBLEM_LOCK);
     return PROBLEM;
 }
+
+void allow_player_copy() { PLAYER_COPY_ALLOWED.store(true, std::memory_order_release); }
+
+bool player_copy_allowed() { return PLAYER_COPY_ALLOWED.load(std::memory_order_acquire); }
 
 }  // namespace qm::install

@@ -10,7 +10,7 @@
 namespace qm::install {
 
 // A MORVEK_QM_DIR that names no install: its value as the log shows it, and
-// why the folder is none ("no such folder", "a file, not a folder", ...).
+// why the folder is none ("no such folder", "missing Rus_Units.ini", ...).
 struct Refused {
     std::string value, why;
     bool operator==(const Refused&) const = default;
@@ -40,5 +40,11 @@ struct Problem {
 
 void set_problem(std::optional<Problem> p);
 std::optional<Problem> problem();
+
+// Whether the player's own copy of the game may be taken: the game import
+// allows it once its automatic way of getting the game cannot start or ends
+// without one. Never taken back.
+void allow_player_copy();
+bool player_copy_allowed();
 
 }  // namespace qm::install

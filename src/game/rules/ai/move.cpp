@@ -14,7 +14,7 @@
 #include "game/rules/ai/plan.hpp"
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/playthrough/game.hpp"
-#include "core/text/ascii.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::ai {
 
@@ -405,7 +405,7 @@ std::string army_name(std::string_view name) {
 
 std::string building_name(const world::Location& l) {
     if (std::string_view t = trimmed(l.name); !t.empty()) return std::string(t);
-    const std::string label = text::ascii::lower(world::label(l.kind));
+    const std::string label = search::unicode::lower(world::label(l.kind));
     if (i18n::lang() == i18n::Lang::Russian) return label;
     return "a " + label;
 }

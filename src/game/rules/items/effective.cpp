@@ -177,6 +177,16 @@ int32_t max_hits(const content::Content& c, const units::Unit& u, std::span<cons
     return narrow(w);
 }
 
+bool lasts(const qm::data::ArtefactDef& p) {
+    for (const auto& [k, v] : p.d_mods)
+        if (k <= 7 && v != 0) return true;
+    for (const auto& [k, v] : p.p_mods)
+        if (v != 0) return true;
+    for (const auto& [k, v] : p.f_mods)
+        if (k >= 8 && v != 0) return true;
+    return false;
+}
+
 base::Result<int32_t, EquipError> drink(const content::Content& c, units::Unit& u, uint32_t id, uint64_t minute) {
     const auto* p = c.try_item(id);
     if (!p) return base::err(EquipError::NoSuchItem);
@@ -206,11 +216,7 @@ base::Result<int32_t, EquipError> drink(const content::Content& c, units::Unit& 
         u.hp = static_cast<int32_t>(prod / 10000);
         if (prod >= 10000) u.died_at.reset();
     }
-    bool lasting = false;
-    for (const auto& [k, v] : p->d_mods) lasting = lasting || (k <= 7 && v != 0);
-    for (const auto& [k, v] : p->p_mods) lasting = lasting || v != 0;
-    for (const auto& [k, v] : p->f_mods) lasting = lasting || (k >= 8 && v != 0);
-    if (lasting) u.potions.push_back(id);
+    if (lasts(*p)) u.potions.push_back(id);
     u.follow_max(c, max);
     if (u.potions_drunk < 255) ++u.potions_drunk;
     return static_cast<int32_t>(int64_t{u.hp} - old);

@@ -37,6 +37,10 @@ int32_t max_hits(const content::Content& c, const units::Unit& u, std::span<cons
 // A potion's healing: its fixed hit-point value, 0 when it has none.
 int32_t heal_amount(const qm::data::ArtefactDef& item);
 
+// Whether a potion's effect stays on the drinker until the next battle ends:
+// a stat it adds to (0 to 7), a percentage, or a fixed percentage stat (8 to 12).
+bool lasts(const qm::data::ArtefactDef& potion);
+
 // Hit points gained (negative for a harmful potion).
 base::Result<int32_t, EquipError> drink(const content::Content& c, units::Unit& u, uint32_t item, uint64_t minute);
 

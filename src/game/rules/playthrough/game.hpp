@@ -70,6 +70,9 @@ struct HallEntry;
 namespace rules::battle {
 struct Battle;
 }
+namespace rules::chronicle {
+struct GameView;
+}
 namespace qm::data {
 class Bonus;
 }
@@ -276,6 +279,10 @@ public:
     void chronicle_fallen(std::span<const bool> alive_before);
     std::vector<journal::Row> journal_rows(uint8_t tab) const;
     std::string fill_text(std::string_view text) const;
+    // What the chronicle's texts read of this game: its events and hero, and
+    // the stored names of units, spells, items, places and armies. Valid
+    // while the game lives.
+    chronicle::GameView chronicle_view() const;
 
     // The events of a time slice.
     std::vector<Stamped> stamp_last(std::vector<Event> events);

@@ -88,11 +88,7 @@ std::optional<script::NextMap> Game::next_map() const {
     r.hero_name = hero_name_set;
     r.figure = hero_figure;
     r.journal = journal;
-    const journal::GameView view{&journal, &*script, hero_name(), nullptr, now()};
-    chronicle::GameView cview;
-    cview.chronicle = &chronicle;
-    cview.game = view;
-    r.chronicle = chronicle::with_texts(cview);
+    r.chronicle = chronicle::with_texts(chronicle_view());
     return r;
 }
 

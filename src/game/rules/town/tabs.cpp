@@ -13,8 +13,8 @@ namespace {
 using K = world::LocationKind;
 using Kind = ServiceError::Kind;
 
-constexpr std::string_view TAB_NAMES[] = {"Main",   "Barracks",  "Garrison", "Store",
-                                          "Market", "Sanctuary", "Tribute",  "Shipyard"};
+constexpr std::string_view TAB_NAMES[] = {"MainHall", "Barracks",  "Garrison", "Store",
+                                          "Market",   "Sanctuary", "Tribute",  "Shipyard"};
 
 struct KindText {
     std::string_view name;

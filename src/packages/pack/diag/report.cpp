@@ -44,6 +44,10 @@ std::string counted(std::size_t n, const char* word) {
 }  // namespace
 
 std::string Report::to_text() const {
+    return lines_text() + counted(error_count(), "error") + ", " + counted(warning_count(), "warning") + "\n";
+}
+
+std::string Report::lines_text() const {
     std::string out;
     for (const Diagnostic& d : diagnostics) {
         out += d.severity == Severity::Error ? "error" : "warning";
@@ -61,7 +65,6 @@ std::string Report::to_text() const {
         if (d.hint) out += " (hint: " + *d.hint + ")";
         out += "\n";
     }
-    out += counted(error_count(), "error") + ", " + counted(warning_count(), "warning") + "\n";
     return out;
 }
 

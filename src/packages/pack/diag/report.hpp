@@ -39,7 +39,11 @@ struct Report {
     std::size_t error_count() const;
     std::size_t warning_count() const;
     bool has_errors() const { return error_count() > 0; }
+    // A line a diagnostic, then the line that counts them.
     std::string to_text() const;
+    // The diagnostics' lines alone: what a caller that counts them itself
+    // reports.
+    std::string lines_text() const;
     bool operator==(const Report&) const = default;
 };
 

@@ -15,16 +15,18 @@ namespace fs = std::filesystem;
 MapGate MapGate::read(const fs::path& hub) {
     MapGate g;
     const Installed list = read_installed(hub);
-    // Only mods gate a map: a map that needs another map plays without a mod.
-    const auto is_mod = [&](const std::string& id) {
+    // A map needs every id it requires, installed or not, but for the maps
+    // and campaigns that are installed: they are no mod, and a map that
+    // needs one plays without a mod.
+    const auto installed_map = [&](const std::string& id) {
         const auto it = list.entries.find(id);
-        return it != list.entries.end() && it->second.kind == Kind::Mod;
+        return it != list.entries.end() && it->second.kind != Kind::Mod;
     };
     for (const auto& [id, e] : list.entries) {
         if (e.kind == Kind::Mod) continue;
         std::vector<std::string> mods;
         for (const std::string& r : e.requires_)
-            if (is_mod(r)) mods.push_back(r);
+            if (!installed_map(r)) mods.push_back(r);
         if (mods.empty()) continue;
         for (const std::string& f : e.files) {
             if (!f.starts_with("maps/")) continue;

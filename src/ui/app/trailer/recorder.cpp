@@ -143,7 +143,7 @@ std::optional<MapPoint> resolve(const rules::playthrough::Game& g, const ::trail
 }
 
 // The sound log the audio fills while the shot plays, from the install's
-// sound table, and the track it is mixed into as the frames go.
+// sound table.
 void start_sound(const App& app, const Config& c) {
     std::optional<std::filesystem::path> dir;
     if (app.audio.backend) dir = app.audio.backend->dir;
@@ -153,36 +153,29 @@ void start_sound(const App& app, const Config& c) {
     auto table = qm::sound::read_table(*dir);
     if (!table) return warn(no_table);
     jukebox::Jukebox box(*table);
-    std::shared_ptr<SoundTrack> track;
-    if (c.out) {
+    rt().sound = SoundRec{*dir, std::move(*table), std::move(box), c.shot()->music, {}};
+}
+
+// The video to keep: the silent one joined with what the shot played, when
+// the run writes a video and kept its sound; on a failed join the silent
+// one. A video that is not kept joins nothing.
+void keep_with_sound(const Config& c, Sinks& sinks, const std::string& video) {
+    const std::optional<SoundRec> rec = std::exchange(rt().sound, std::nullopt);
+    std::optional<Joined> joined;
+    if (rec && c.out) {
         const uint32_t rate = qm::sound::raw_rate_from_env();
-        track = SoundTrack::open(
-            *c.out, [folder = *dir, rate](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
-                auto pcm = qm::sound::read_sound(folder, name, rate);
-                if (!pcm) return base::err(pcm.error().text());
-                return std::move(pcm).value();
-            });
+        joined = join_sound(rec->log, c.shot()->fps, c.shot()->duration, *c.out, video,
+                            [&](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
+                                auto pcm = qm::sound::read_sound(rec->dir, name, rate);
+                                if (!pcm) return base::err(pcm.error().text());
+                                return std::move(pcm).value();
+                            });
     }
-    rt().sound = SoundRec{*dir, std::move(*table), std::move(box), c.shot()->music, {}, std::move(track)};
-}
-
-// The sounds of the frames so far into the mix.
-void feed_sound(const Config& c, uint64_t frame) {
-    if (auto& rec = rt().sound; rec && rec->track)
-        rec->track->feed(rec->log, c.shot()->fps, double(frame) / double(std::max<uint32_t>(c.shot()->fps, 1)));
-}
-
-// Mixes the rest of what the shot played and joins it with the silent
-// video: the video to keep. Without a video to keep the mix goes.
-std::string finish_sound(const Config& c, const std::string& video, bool keep) {
-    std::optional<SoundRec> rec = std::exchange(rt().sound, std::nullopt);
-    if (!rec || !rec->track) return video;
-    if (!keep) {
-        rec->track->discard();
-        return video;
-    }
-    rec->track->feed(rec->log, c.shot()->fps, c.shot()->duration);
-    return rec->track->join(c.shot()->duration, video);
+    if (!sinks.keep_video(joined ? joined->video : video) || !joined) return;
+    std::error_code ec;
+    std::filesystem::remove(joined->wav, ec);
+    log("sound: " + std::to_string(joined->events) + " events, " + std::to_string(joined->tracks) +
+        " music tracks, muxed into " + *c.out);
 }
 
 std::string look_text(const std::vector<std::pair<std::string, std::string>>& look) {
@@ -457,10 +450,10 @@ void timeline(App& app, const Config& c) {
     TARGET.slot() = point;
     if (c.mode == Mode::Plan) report_keys(app, shot.keys, t);
 
-    for (size_t i : due_actions(shot.actions, rt().next_action, t)) {
+    while (const std::optional<size_t> i = next_due_action(shot.actions, rt().next_action, t)) {
         // Without a game the action is dropped, and the rest wait a frame.
         if (!app.game) break;
-        run_action(*app.game, shot.actions[i]);
+        run_action(*app.game, shot.actions[*i]);
     }
     if (!app.game) return;
     keep_walking(*app.game);
@@ -495,8 +488,7 @@ void fly(App&) {
     TARGET.slot() = MapPoint{cam->x, cam->y};
     if (!held && frame_input::is_key_pressed(uint16_t(Key::F8))) {
         const std::string line = fly_line(*cam, clock::now());
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        diag::print_out(line + "\n");
         diag::log("trailer fly: " + line);
     }
 }
@@ -512,8 +504,7 @@ void finish(const Config& c) {
     if (const std::optional<std::string> work = sinks->video_work()) {
         // Only a whole render's video takes the asked name.
         const bool whole = encoded && !rt().failed;
-        const std::string video = finish_sound(c, *work, whole);
-        if (whole) sinks->keep_video(video);
+        if (whole) keep_with_sound(c, *sinks, *work);
         else warn("the video is not whole; " + *c.out + " is not written");
         sinks->drop_video();
     }
@@ -579,7 +570,6 @@ bool after_frame(App& app, const ReadBack& read) {
             if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
             else stop("frame " + std::to_string(n) + " could not be written; the outputs are not whole");
         }
-        feed_sound(*c, n);
         if (n + 1 >= total) {
             if (c->mode == Mode::Plan) report_keys(app, shot.keys, shot.duration);
             rt().done = true;

@@ -17,7 +17,9 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -56,7 +58,9 @@ void box(Rect r) {
 
 float scroll_list(ChoiceList& list, Rect b, size_t rows, size_t entries, float k) {
     widgets::swipe_rows(b, b.h / float(rows));
-    if (widgets::pointer_in(b.x, b.y, b.w, b.h) && !widgets::BLOCKED.slot())
+    if (display::DP > 0) widgets::note_finger_target(b);
+    // A key held (a chord the wheel would change) keeps the list still.
+    if (widgets::pointer_in(b.x, b.y, b.w, b.h) && !widgets::BLOCKED.slot() && !widgets::HELD_KEY.slot())
         list.top = minimap::scrolled_top(list.top, widgets::wheel(), entries, rows);
     list.top = minimap::scrolled_top(list.top, 0, entries, rows);
     if (entries <= rows) return 0;
@@ -97,7 +101,7 @@ ListOut unit_tab(SetupView& v, const rules::content::Content& c, const assets::A
     const auto rows = rules::custom::unit_list(c, list.filter);
     const size_t total = rules::custom::choices(c).size();
     const auto f = item_filter::field_hinted("custom-battle:units", list.filter, {x, y0, 270 * k, 22 * k}, {},
-                                             rows.size(), total, true, i18n::tr(HINT));
+                                             rows.size(), total, true, i18n::tr(HINT), false);
     out.used_keys = f.active;
     rules::custom::Setup& setup = v.session.setup;
     const auto add = [&](uint32_t unit) {
@@ -143,7 +147,7 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
     const auto rows = rules::custom::item_list(c, member, v.category, v.price_order, list.filter, namer());
     const size_t total = rules::custom::item_list(c, member, v.category, v.price_order, "", namer()).size();
     const auto f = item_filter::field_hinted("custom-battle:items", list.filter, {x, y0, 270 * k, 22 * k}, {},
-                                             rows.size(), total, true, i18n::tr(HINT));
+                                             rows.size(), total, true, i18n::tr(HINT), false);
     out.used_keys = f.active;
     static constexpr std::string_view CATEGORIES[] = {"All",     "Weapons", "Armour", "Helms",
                                                       "Shields", "Rings",   "Amulets"};

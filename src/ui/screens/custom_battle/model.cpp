@@ -9,6 +9,7 @@
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/custom_battle/lists.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
 
@@ -92,7 +93,10 @@ void paste_code(SetupView& v, const rules::content::Content& c, settings::Settin
     set_ai(s, std::min<uint8_t>(r->ai_level, 2));
     v.selected.reset();
     v.side = 0;
-    v.notice = CodeNotice{message, r->missing_units > 0 || r->missing_items > 0, now};
+    const bool lacking = r->missing_units > 0 || r->missing_items > 0;
+    v.notice = CodeNotice{message, lacking, now};
+    // A code that loads whole clicks, whichever way it was pasted.
+    if (!lacking) audio::cue(audio::CLICK);
 }
 
 std::string_view played_by_label(const SetupView& v, size_t army) {

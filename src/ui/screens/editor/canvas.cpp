@@ -578,7 +578,10 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
     rect_lines(r.x, r.y, r.x + r.w, r.y + r.h, FRAME, 1);
     const shell::Vec2 pt = pointer();
     const bool inside = pt.x >= a.x && pt.x < a.x + a.w && pt.y >= a.y && pt.y < a.y + a.h;
-    if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot() && frame_input::is_mouse_button_down(0))
+    // A press counts as down in its own frame: a quick click, pressed and
+    // let go within one frame, jumps there too.
+    const bool down = frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_pressed(0);
+    if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot() && down)
         return shell::Vec2{(pt.x - a.x) / kx, (pt.y - a.y) / ky};
     return std::nullopt;
 }

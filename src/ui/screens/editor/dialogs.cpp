@@ -16,6 +16,7 @@
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
@@ -222,12 +223,13 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
             const auto& issue = issues[d->scroll + r];
             const float yr = b.r.y + 72 + 24 * float(r);
             if (display::DP > 0) widgets::note_finger_target({b.xc, yr, b.wc, 22});
-            const bool hovered = widgets::pointer_in(b.xc, yr, b.wc, 22);
-            if (hovered) chrome::fill({b.xc, yr, b.wc, 22}, look::HIGHLIGHT);
+            const Rect row{b.xc, yr, b.wc, 22};
+            const uint32_t st = widgets::button_state_in(row, row, true);
+            if (st & widgets::HOVERED) chrome::fill(row, look::HIGHLIGHT);
             const bool error = issue.severity == ::editor::validate::Severity::Error;
             widgets::text(widgets::cut_to_width(issue.display(), b.wc - 10, 15),
                           error ? shell::Color{1.0f, 0.5f, 0.45f, 1} : look::TEXT, b.xc + 4, yr + 16, 15);
-            if (hovered && widgets::clicked()) picked = issue.place;
+            if (st & widgets::CLICKED) picked = issue.place;
         }
         close = foot_button(b.r, i18n::tr("Close")) || close;
         if (picked && !close) {

@@ -207,6 +207,9 @@ private:
     void find_panel(const Frame& f);
 };
 
+// A panel's close box: "x" in a frame; true when clicked.
+bool close_box(shell::Rect r);
+
 // The dialog's bottom-right button; true when clicked.
 bool foot_button(shell::Rect dialog, std::string_view label);
 

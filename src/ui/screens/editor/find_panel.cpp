@@ -10,6 +10,7 @@
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
@@ -123,12 +124,7 @@ void EditorScreen::find_panel(const Frame& f) {
     chrome::fill(r, look::alpha(look::PANEL, 0.97f));
     chrome::outline(r, 2, look::ACCENT);
     widgets::text(i18n::tr("Find on the map"), look::ACCENT, r.x + 10, r.y + 22, 18);
-    const shell::Rect close{r.x + r.w - 8 - 26 * s, r.y + 6, 26 * s, 24 * s};
-    const bool over_close = widgets::pointer_in(close.x, close.y, close.w, close.h);
-    chrome::fill(close, over_close ? look::HIGHLIGHT : look::PANEL);
-    chrome::outline(close, 1, look::OUTLINE);
-    widgets::text_centered("x", look::TEXT, close.x + close.w / 2, close.y + close.h / 2 + 5, 15);
-    if (over_close && widgets::clicked()) {
+    if (close_box({r.x + r.w - 8 - 26 * s, r.y + 6, 26 * s, 24 * s})) {
         widgets::clear_focus();
         find_open = false;
         widgets::CLAIMED.slot() = true;
@@ -164,15 +160,16 @@ void EditorScreen::find_panel(const Frame& f) {
         const size_t k = find_scroll + i;
         const auto& hit = find_hits[k];
         const float yi = list.y + 22 * float(i);
-        const bool hovered = widgets::pointer_in(list.x, yi, list.w, 21);
-        if (hovered || find_current == k) chrome::fill({list.x, yi, list.w, 21}, look::HIGHLIGHT);
+        const shell::Rect row{list.x, yi, list.w, 21};
+        const uint32_t st = widgets::button_state_in(row, row, true);
+        if (st & widgets::HOVERED || find_current == k) chrome::fill(row, look::HIGHLIGHT);
         std::string text = hit.label;
         if (hit.snippet) text += "  \u2014 " + *hit.snippet;
         const std::string shown = widgets::cut_to_width(text, r.w - 22, 15);
         std::optional<std::pair<size_t, size_t>> mark;
         if (hit.range && hit.range->end <= shown.size()) mark = std::pair{hit.range->start, hit.range->end};
         widgets::text_marked(shown, mark, look::TEXT, look::ACCENT, r.x + 10, yi + 15, 15);
-        if (hovered && widgets::clicked()) clicked = k;
+        if (st & widgets::CLICKED) clicked = k;
     }
     if (clicked) find_go(*clicked);
 }

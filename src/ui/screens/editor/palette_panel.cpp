@@ -16,6 +16,7 @@
 #include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/map/world_view/objects.hpp"
@@ -106,12 +107,13 @@ std::pair<bool, size_t> sprite_grid(Rect r, size_t count, size_t& first, bool ha
         const size_t col = i % g.columns, row = i / g.columns;
         const Rect c{r.x + (cell + 4) * float(col), r.y + (cell + 4) * float(row - first), cell, cell};
         if (display::DP > 0) widgets::note_finger_target(c);
-        const bool hovered = over(c);
-        chrome::fill(c, hovered ? shell::Color{0.3f, 0.26f, 0.2f, 1} : shell::Color{0.16f, 0.15f, 0.13f, 1});
+        const uint32_t st = widgets::button_state_in(c, c, true);
+        chrome::fill(c,
+                     st & widgets::HOVERED ? shell::Color{0.3f, 0.26f, 0.2f, 1} : shell::Color{0.16f, 0.15f, 0.13f, 1});
         draw(i, c);
         if (has_selection && selected == i) frame_lines(c, look::ACCENT, 2.5f);
         else frame_lines(c, GRID_FRAME, 1);
-        if (hovered && widgets::clicked()) out = {true, i};
+        if (st & widgets::CLICKED) out = {true, i};
     }
     const std::string caption = grid_caption(g, first);
     if (!caption.empty()) widgets::text(caption, GRID_FRAME, r.x, r.y + r.h + 14, 14);
@@ -191,10 +193,10 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
             const std::optional<chrome::Texture> tex = art ? art->terrain(i) : std::nullopt;
             if (tex) world_view::draw_wrapped(*tex, sw, 0, 0, sw.w, sw.h);
             else chrome::fill(sw, canvas::rgb(canvas::ground_colour(i)));
-            const bool hovered = over(sw);
+            const uint32_t st = widgets::button_state_in(sw, sw, true);
             if (i == e.terrain_code) chrome::outline(sw, 3, look::ACCENT);
-            else chrome::outline(sw, 1, hovered ? look::TEXT : look::OUTLINE);
-            if (hovered && widgets::clicked() && e.terrain_code != i) e.terrain_code = i, changed = true;
+            else chrome::outline(sw, 1, st & widgets::HOVERED ? look::TEXT : look::OUTLINE);
+            if (st & widgets::CLICKED && e.terrain_code != i) e.terrain_code = i, changed = true;
         }
         widgets::text_fit(terrain_name(e.terrain_code), look::TEXT, x0, yo + 22 + 162 + 14, 284, 17);
         label("Brush", x0, yo + 22 + 188 + 14);

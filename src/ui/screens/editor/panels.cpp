@@ -8,6 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
@@ -28,6 +29,14 @@ bool is_delete(const cmd::Command& c) {
 
 }  // namespace
 
+bool close_box(Rect r) {
+    const uint32_t st = widgets::button_state_in(r, r, true);
+    chrome::fill(r, st & widgets::HOVERED ? look::HIGHLIGHT : look::PANEL);
+    chrome::outline(r, 1, look::OUTLINE);
+    widgets::text_centered("x", look::TEXT, r.x + r.w / 2, r.y + r.h / 2 + 5, 15);
+    return st & widgets::CLICKED;
+}
+
 void EditorScreen::property_panel(const Frame& f) {
     const Rect r = f.props();
     const float s = f.s;
@@ -39,12 +48,7 @@ void EditorScreen::property_panel(const Frame& f) {
     else if (sel.kind == Kind::Army && sel.id <= 255) result = props::army_panel(panel, sc, uint8_t(sel.id), ctx, r);
     else if (sel.kind == Kind::Point && sel.id <= 255) result = props::point_panel(panel, sc, uint8_t(sel.id), r);
     else return;
-    const Rect close{390 - 26 * s, f.T + 14, 26 * s, 24 * s};
-    const bool hovered = widgets::pointer_in(close.x, close.y, close.w, close.h);
-    chrome::fill(close, hovered ? look::HIGHLIGHT : look::PANEL);
-    chrome::outline(close, 1, look::OUTLINE);
-    widgets::text_centered("x", look::TEXT, close.x + close.w / 2, close.y + close.h / 2 + 5, 15);
-    if (hovered && widgets::clicked()) {
+    if (close_box({390 - 26 * s, f.T + 14, 26 * s, 24 * s})) {
         tools.selection = {};
         widgets::CLAIMED.slot() = true;
         return;

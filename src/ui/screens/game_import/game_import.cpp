@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/base/visit.hpp"
@@ -12,6 +13,8 @@
 #include "core/platform/folders.hpp"
 #include "formats/qm/install/locate.hpp"
 #include "formats/qm/install/problem.hpp"
+#include "services/hub/hub.hpp"
+#include "ui/screens/launch/launch.hpp"
 #include "formats/qm/integrity/check.hpp"
 #include "formats/qm/integrity/manifest.hpp"
 #include "formats/qm/integrity/repair.hpp"
@@ -143,6 +146,7 @@ void finish(Job job) {
                                  : end == End::Installed ? "installed"
                                                          : "patched " + std::to_string(files) + " files";
         diag::log("game download: ended: " + what);
+        if (end != End::Installed) qm::install::allow_player_copy();
     }
     const std::string updated =
         i18n::fill(i18n::tr("The game is updated: «{name}». The saves stay."), {{"name", job.name}});
@@ -317,6 +321,7 @@ void start_auto(const gdrive::Archive& archive) {
         return;
     }
     diag::log("game download: not started (no folder for it, or something runs)");
+    qm::install::allow_player_copy();
 }
 
 namespace {
@@ -332,6 +337,37 @@ struct FolderKey {
     std::optional<fs::path> folder;
 };
 constinit local::Local<std::optional<FolderKey>> FOLDER_KEY{[] { return std::optional<FolderKey>(); }};
+
+}  // namespace
+
+namespace {
+
+// Waiting for the launch's catalog: once it is read, its game's archive
+// (when every address of it is https), else the built-in one, is offered.
+void catalog_offer() {
+    const std::optional<launch::Fetched> fetched = launch::CATALOG.get();
+    if (!fetched) {
+        AUTO.slot() = Auto::WaitingForCatalog;
+        return;
+    }
+    const std::optional<hub::GameRef> entry = *fetched ? (*fetched)->game : std::nullopt;
+    diag::log(*fetched ? std::string("game download: catalog read, game in it: ") + (entry ? "yes" : "no")
+                       : "game download: catalog not read (" + fetched->error() + ")");
+    if (std::holds_alternative<hub::Source::Folder>(hub::Source::from_env().is)) {
+        diag::log("game download: a folder hub offers no download");
+        qm::install::allow_player_copy();
+        return;
+    }
+    gdrive::Archive archive = gdrive::game();
+    if (entry) {
+        std::vector<std::string> addresses = {entry->url};
+        addresses.insert(addresses.end(), entry->mirrors.begin(), entry->mirrors.end());
+        if (std::all_of(addresses.begin(), addresses.end(),
+                        [](const std::string& a) { return a.starts_with("https://"); }))
+            archive = gdrive::Archive{std::move(addresses), entry->sha256, entry->name, entry->size};
+    }
+    start_auto(archive);
+}
 
 }  // namespace
 
@@ -369,26 +405,29 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
         ended = true;
         FOLDER_KEY.slot().reset();
     }
-    // 6. The automatic download stays off; the player's own copy is taken
-    // whenever the player picks one.
+    // 6.
+    const bool allowed = qm::install::player_copy_allowed();
     const Auto state = std::exchange(AUTO.slot(), Auto::Decided);
-    if (state == Auto::Undecided && scene("MORVEK_SCENE_CATALOG") == "checking") {
-        AUTO.slot() = Auto::CatalogShown;
-    } else if (state == Auto::CatalogShown || state == Auto::WaitingForCatalog) {
-        AUTO.slot() = state;
-    } else if (state != Auto::Decided && usable) {
+    if (state == Auto::Decided) {
+    } else if (usable) {
         diag::log("game download: no start, a usable install is loaded");
     } else if (state == Auto::Undecided) {
         const auto problem = qm::install::problem();
-        if (repair_offered() && problem && problem->kind == qm::install::Problem::Kind::MissingFiles) {
+        if (scene("MORVEK_SCENE_CATALOG") == "checking") {
+            AUTO.slot() = Auto::CatalogShown;
+        } else if (repair_offered() && problem && problem->kind == qm::install::Problem::Kind::MissingFiles) {
             diag::log("game download: no start, Morvek's own folder is damaged (the repair is offered)");
         } else {
-            diag::log("game download: no start (this build has no automatic download)");
+            diag::log("game download: no start (iPhone has no download)");
+            qm::install::allow_player_copy();
         }
+    } else if (state == Auto::CatalogShown) {
+        AUTO.slot() = state;
+    } else {
+        catalog_offer();
     }
-    // 7. Only an ended job changes the install: the start-up install load
-    // may still be under way on its own thread.
-    return ended;
+    // 7.
+    return ended || (!allowed && qm::install::player_copy_allowed());
 }
 
 std::optional<std::string> pick(const fs::path& path) {

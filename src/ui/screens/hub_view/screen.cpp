@@ -694,6 +694,7 @@ bool frame(HubView& v) {
     const bool details_only = l.narrow && v.details_open && v.pick;
     bool leave = out.closed;
 
+    bool search_had_focus = false;
     std::vector<const hub::Entry*> list = cat ? visible_entries(*cat, *v.shown_texts(), v.tab, v.search)
                                               : std::vector<const hub::Entry*>();
     if (!details_only) {
@@ -719,6 +720,8 @@ bool frame(HubView& v) {
             sr = {x, by, c.x + c.w - l.p - l.A - l.g - x - l.b - l.g, l.b};
         }
         const std::string before = v.search;
+        // The field gives its focus up on Escape as it draws: asked before.
+        search_had_focus = search_focused();
         const float sf = phone ? std::round(16 * k * ts) : 17;
         qm_font::legacy_metrics_if(phone, [&] {
             widgets::text_field_sized("hub-search", v.search, false, sr, sf);
@@ -867,7 +870,7 @@ bool frame(HubView& v) {
         if (widgets::button(i18n::tr("Back"), true, {lx, by, bw, l.b})) leave = true;
         if (widgets::button(i18n::tr("Refresh"), !v.jobs && !v.catalog_rx, {rx, by, bw, l.b})) v.reload();
     }
-    if (!leave && search_focused() && widgets::esc_pressed()) {
+    if (!leave && search_had_focus && widgets::esc_pressed()) {
         v.search.clear();
         v.first_row = 0;
     } else if (!leave && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) {
@@ -875,16 +878,19 @@ bool frame(HubView& v) {
     }
     if (leave) widgets::clear_focus();
 
-    // The message line and the notices.
-    const float mx = l.narrow ? lx : lx + 300 * k * ts, my = l.narrow ? by - 22 * k : by + 20 * k * ts;
-    const float mw = l.narrow ? l.L : 260 * k * ts;
+    // The message line and the notices. Wide, the message stands under the
+    // list, where the line of the hub's place goes (the bottom row holds the
+    // search field there); narrow, above the bottom row.
+    const float uy = lt + float(n) * l.r + 18 * k;
+    const float mx = lx, my = l.narrow ? by - 22 * k : uy, mw = l.L;
+    bool said = true;
     if (v.jobs && !std::holds_alternative<std::monostate>(v.catalog))
         widgets::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
     else if (v.message) widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
     else if (l.narrow && v.offline)
         widgets::text_fit(i18n::tr("No connection: showing the saved list."), ACCENT, mx, my, mw, l.main);
-    if (!details_only) {
-        const float uy = lt + float(n) * l.r + 18 * k;
+    else said = false;
+    if (!details_only && (l.narrow || !said)) {
         if (v.offline && !l.narrow)
             widgets::text_fit(i18n::tr("No connection: showing the saved list."), ACCENT, lx, uy, l.L, l.small);
         else if (!phone && v.hub)

@@ -70,7 +70,8 @@ bool press_inside(Rect r) {
 
 }  // namespace
 
-Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::vector<uint16_t>& reserved) {
+Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::vector<uint16_t>& reserved,
+                 bool letters_focus) {
     if (widgets::BLOCKED.slot()) return {};
     const uint64_t id = widgets::field_id(field);
     const bool ctrl = !frame_input::HELD.slot() && (down(Key::LeftControl) || down(Key::RightControl));
@@ -82,7 +83,7 @@ Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::v
         bool reserved_pressed = false;
         for (uint16_t k : reserved) reserved_pressed = reserved_pressed || frame_input::is_key_pressed(k);
         const std::vector<char32_t> typed = widgets::typed_chars();
-        if (!reserved_pressed && !ctrl && !typed.empty() && letter_or_digit(typed.front())) {
+        if (letters_focus && !reserved_pressed && !ctrl && !typed.empty() && letter_or_digit(typed.front())) {
             widgets::take_focus(field);
             text_edit::TextEdit s = caret_of(id, text);
             s.type_chars(text, typed, MAX_CHARS);
@@ -114,8 +115,8 @@ Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::v
 }
 
 Keys field_hinted(std::string_view field, std::string& text, Rect r, const std::vector<uint16_t>& reserved,
-                  size_t found, size_t of, bool always, std::string_view placeholder) {
-    const Keys keys = handle_keys(field, text, r, reserved);
+                  size_t found, size_t of, bool always, std::string_view placeholder, bool letters_focus) {
+    const Keys keys = handle_keys(field, text, r, reserved, letters_focus);
     const uint64_t id = widgets::field_id(field);
     const bool f = focused(id);
     if (!always && !f && text.empty()) return keys;

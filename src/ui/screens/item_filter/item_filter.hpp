@@ -28,9 +28,12 @@ struct Keys {
     bool operator==(const Keys&) const = default;
 };
 
-Keys handle_keys(std::string_view field, std::string& text, shell::Rect rect, const std::vector<uint16_t>& reserved);
+// `letters_focus`: a letter typed while the field has no focus takes it and
+// starts the filter; else the letters are the list's (its jump letters).
+Keys handle_keys(std::string_view field, std::string& text, shell::Rect rect, const std::vector<uint16_t>& reserved,
+                 bool letters_focus = true);
 Keys field_hinted(std::string_view field, std::string& text, shell::Rect rect, const std::vector<uint16_t>& reserved,
-                  size_t found, size_t of, bool always, std::string_view placeholder);
+                  size_t found, size_t of, bool always, std::string_view placeholder, bool letters_focus = true);
 Keys search_button(std::string_view field, std::string& text, shell::Rect rect, const std::vector<uint16_t>& reserved,
                    size_t found, size_t of, uint8_t order);
 void row_face(shell::Rect rect, bool lit, bool hovered);

@@ -85,7 +85,8 @@ Frame current() {
     Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}, 0};
     if (!drawable(f.w, f.h, f.k) || !(display::DP > 0)) return f;
     const display::Insets safe = display::safe_area();
-    if (f.h > f.w) f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE, display::TEXT_SIZE);
+    if (f.h > f.w)
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE.slot(), display::TEXT_SIZE);
     else if (SIDE_TILES.slot()) f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top);
     else f.reserve = std::max(13 * display::DP - 11 * k, 0.0f);
     return f;
@@ -902,7 +903,7 @@ void draw_backdrop(bool title) { backdrop(title, nullptr); }
 uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods,
               const std::optional<std::string>& mod, bool busy) {
     // The install help takes the top of an upright phone's screen.
-    BLOCK_RESERVE = content_missing ? not_found::upright_reserve(chrome::k()) : 0;
+    BLOCK_RESERVE.slot() = content_missing ? not_found::upright_reserve(chrome::k()) : 0;
     const shell::Size sc = widgets::screen_size();
     // Only the title itself tiles its links beside the ovals on a landscape phone.
     struct SideTiles {

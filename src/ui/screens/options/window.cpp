@@ -213,8 +213,9 @@ bool help_frame_start() {
 
 static constinit local::Local<bool> KEYS_TAKEN{[] { return false; }};
 
-// This frame's Enter and Escape, unless the help took them.
-bool enter_now() { return !KEYS_TAKEN.slot() && widgets::enter_pressed(); }
+// This frame's Enter and Escape, unless the help took them or a window over
+// the options (the cloud's code window, say) has the keys.
+bool enter_now() { return !KEYS_TAKEN.slot() && !widgets::BLOCKED.slot() && widgets::enter_pressed(); }
 bool escape_now() { return !KEYS_TAKEN.slot() && widgets::key(uint16_t(shell::Key::Escape)); }
 
 void general_desktop(settings::Settings& s, shell::Rect pane, float k) {

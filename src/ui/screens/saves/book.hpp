@@ -75,7 +75,8 @@ struct SaveView {
     size_t first = 0;
     std::optional<std::string> status;
     bool filled = false;
-    bool keyboard = true;
+    // A phone's keyboard is up only once the new save's row is tapped.
+    bool keyboard = false;
     bool from_menu = false;
 
     static SaveView make(bool from_menu);

@@ -58,11 +58,10 @@ bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
                                    location_of(p));
     });
     ImGui::EndGroup();
-    const bool clicked =
-        ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-        ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
-                                                                   ImGui::GetItemRectMax().y)) &&
-        ImGui::IsWindowHovered();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const bool clicked = gui_host::clicked_in({min.x, min.y, ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - min.x,
+                                               ImGui::GetItemRectMax().y - min.y}) &&
+                         ImGui::IsWindowHovered();
     ImGui::PopID();
     ImGui::PopID();
     gui_host::separator(6);

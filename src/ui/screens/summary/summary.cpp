@@ -54,41 +54,6 @@ Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h) {
     return {{std::max(x0 - 3, 0), std::max(y0 - 3, 0)}, {uint32_t(std::min(x1 + 4, w)), uint32_t(std::min(y1 + 4, h))}};
 }
 
-namespace {
-
-rules::chronicle::GameView view_of(const rules::playthrough::Game& g) {
-    rules::chronicle::GameView v;
-    v.chronicle = &g.chronicle;
-    v.game = {&g.journal, g.script ? &*g.script : nullptr, g.hero_name(), {}, g.now()};
-    const auto content = g.content;
-    v.unit_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* u = content->try_unit(id)) return std::string(u->name);
-        return std::nullopt;
-    };
-    v.spell_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* s = content->spell(id)) return std::string(s->name);
-        return std::nullopt;
-    };
-    v.item_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* i = content->try_item(id)) return std::string(i->name);
-        return std::nullopt;
-    };
-    const auto* world = &g.world;
-    v.location_name = [world](uint16_t id) -> std::optional<std::string> {
-        for (const auto& l : world->locations)
-            if (l.id == id && !l.name.empty()) return l.name;
-        return std::nullopt;
-    };
-    v.army_name = [world](uint8_t id) -> std::optional<std::string> {
-        for (const auto& a : world->armies)
-            if (a.id == id && !a.leader_name.empty()) return a.leader_name;
-        return std::nullopt;
-    };
-    return v;
-}
-
-}  // namespace
-
 ScreenResult open(const rules::playthrough::Game& g, uint8_t follows, bool lost,
                   const items_view::HeroWindowState& hero) {
     const size_t chapters = g.chronicle.chapters.size();
@@ -96,7 +61,7 @@ ScreenResult open(const rules::playthrough::Game& g, uint8_t follows, bool lost,
     auto sum = g.chronicle.summary(first, g.now(), lost);
     if (!sum) return std::nullopt;
     auto page = std::make_shared<Page>();
-    page->highlights = rules::chronicle::highlight_lines(view_of(g), *sum);
+    page->highlights = rules::chronicle::highlight_lines(g.chronicle_view(), *sum);
     page->explored = explored_box(g.fog, g.fog.w, g.fog.h);
     for (const auto& m : sum->map_marks) {
         if (const auto* battle = std::get_if<rules::chronicle::map_mark::Battle>(&m)) {

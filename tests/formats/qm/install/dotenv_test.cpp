@@ -27,20 +27,22 @@ TEST(Dotenv, Lines) {
         "MORVEK_C=a=b\n"
         "MORVEK_D=\"\n"
         "MORVEK_E=\n"
-        "MORVEK_F=\"quoted # kept\" # a comment\n"
-        "MORVEK_G=plain # a comment\n"
+        "MORVEK_F=\"quoted # kept\" # no comment\n"
+        "MORVEK_G=/games/Quel #2\n"
         "MORVEK_H=no#comment\n"
-        "MORVEK_I='x' tail\n");
+        "MORVEK_I='x' tail\n"
+        "MORVEK_J=\"#\"\n");
     std::vector<EnvPair> want = {{"MORVEK_QM_DIR", "/games/Quel march"},
                                  {"MORVEK_A", "x"},
                                  {"MORVEK_B", "\"mixed'"},
                                  {"MORVEK_C", "a=b"},
                                  {"MORVEK_D", "\""},
                                  {"MORVEK_E", ""},
-                                 {"MORVEK_F", "quoted # kept"},
-                                 {"MORVEK_G", "plain"},
+                                 {"MORVEK_F", "\"quoted # kept\" # no comment"},
+                                 {"MORVEK_G", "/games/Quel #2"},
                                  {"MORVEK_H", "no#comment"},
-                                 {"MORVEK_I", "'x' tail"}};
+                                 {"MORVEK_I", "'x' tail"},
+                                 {"MORVEK_J", "#"}};
     EXPECT_EQ(pairs, want);
     // A byte-order mark before the first name.
     EXPECT_EQ(qm::install::parse_env("\xEF\xBB\xBFMORVEK_A=1\n"), (std::vector<EnvPair>{{"MORVEK_A", "1"}}));
@@ -137,9 +139,10 @@ TEST(Dotenv, AFileThatCannotBeReadIsSaid) {
 
 // Both cases write the one .env beside the test program, so they run in
 // one test: apart, parallel test processes would race on that file.
-// Started in its own folder, the program reads its .env once, as the
-// working folder's file: only MORVEK_ names.
-void program_folder_as_working_folder_reads_once() {
+// Started in its own folder, the program reads its .env as the working
+// folder's file and again as the one beside it, which then finds every
+// variable set: only MORVEK_ names.
+void program_folder_as_working_folder_reads_twice() {
     auto exe = qm::install::exe_folder();
     ASSERT_TRUE(exe);
     const auto file = *exe / ".env";
@@ -157,7 +160,9 @@ void program_folder_as_working_folder_reads_once() {
     std::filesystem::remove(file);
 
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with(".env: "); }),
-              1);
+              2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  MORVEK_TEST_ONCE already set, the file's value is not used"),
+              lines.end());
     EXPECT_STREQ(std::getenv("MORVEK_TEST_ONCE"), "1");
     EXPECT_EQ(std::getenv("TEST_ENV_ONCE"), nullptr);
 }
@@ -192,7 +197,7 @@ void program_folder_file_takes_only_morvek_variables() {
 TEST(Dotenv, TheFileBesideTheProgram) {
     {
         SCOPED_TRACE("as the working folder");
-        program_folder_as_working_folder_reads_once();
+        program_folder_as_working_folder_reads_twice();
     }
     SCOPED_TRACE("beside another working folder");
     program_folder_file_takes_only_morvek_variables();

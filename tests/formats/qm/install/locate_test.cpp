@@ -20,7 +20,7 @@ TEST(Locate, NotAnInstallReasons) {
     EXPECT_EQ(qm::install::why_not_install(t / "empty"), "missing Maps_Rus/, Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "maps_only"), "missing Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "units_only"), "missing Maps_Rus/");
-    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "a file, not a folder");
+    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "no such folder");
     EXPECT_EQ(qm::install::why_not_install(t / "nowhere"), "no such folder");
 }
 
@@ -85,21 +85,18 @@ TEST(Locate, SearchDepthNameOrderAndHiddenFolders) {
     make_install(u / "root/1/2/3");
     EXPECT_EQ(qm::install::search(u / "root", 3), u / "root/1/2/3");
 
-    // A link to a folder is followed; one back into searched folders is
-    // skipped with a line, so a loop cannot search the same folders again.
+    // A link to a folder is not followed, so a loop of links ends too; a
+    // root that is itself a link is searched.
     TempDir w;
     make_install(w / "elsewhere/game");
     fs::create_directories(w / "root");
     fs::create_directory_symlink(w / "elsewhere", w / "root/link");
-    EXPECT_EQ(qm::install::search(w / "root", 3), w / "root/link/game");
+    EXPECT_EQ(qm::install::search(w / "root", 3), std::nullopt);
+    fs::create_directory_symlink(w / "elsewhere", w / "linked-root");
+    EXPECT_EQ(qm::install::search(w / "linked-root", 3), w / "linked-root/game");
     fs::create_directories(w / "loop/a");
     fs::create_directory_symlink(w / "loop", w / "loop/a/back");
-    LogLines log;
     EXPECT_EQ(qm::install::search(w / "loop", 3), std::nullopt);
-    const auto lines = log.take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "install: skipped the link \"" + (w / "loop/a/back").string() + "\" (it leads to \"" +
-                            (w / "loop").string() + "\", searched already)");
 }
 
 TEST(Locate, ARelativeVariableIsRememberedAbsolute) {
@@ -135,8 +132,7 @@ TEST(Locate, FromTheEnvironmentWithItsLogLines) {
     EXPECT_EQ(qm::install::locate(), std::nullopt);
     auto more = none.take();
     EXPECT_NE(std::find(more.begin(), more.end(),
-                        "install: none found. Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, "
-                        "or when you start it), or put the game in ~/Documents/Quelmarch."),
+                        "install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)"),
               more.end());
     // Each root searched is named with the reason it gave nothing.
     EXPECT_NE(std::find(more.begin(), more.end(),

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "core/i18n/lang.hpp"
 #include "game/rules/ai/arrive.hpp"
 #include "game/rules/ai/battles.hpp"
 #include "game/rules/ai/fixture.hpp"
@@ -184,6 +185,29 @@ TEST(AiGame, WanderGoalsAndInsertion) {
     l.name = "  Keep ";
     EXPECT_EQ(ai::building_name(l), "Keep");
     EXPECT_EQ(ai::army_name(" \t"), "An army");
+}
+
+// An unnamed building in an AI army's news is its kind's label lower-cased,
+// Cyrillic letters too, after "a " in English only.
+TEST(AiNames, AnUnnamedBuildingIsItsKindLabelLowerCased) {
+    struct Case {
+        i18n::Lang lang;
+        world::LocationKind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {i18n::Lang::English, world::LocationKind::Camp, "a bandit camp"},
+        {i18n::Lang::English, world::LocationKind::Town, "a town"},
+        {i18n::Lang::Russian, world::LocationKind::Camp, "лагерь разбойников"},
+        {i18n::Lang::Russian, world::LocationKind::Town, "город"},
+    };
+    for (const Case& c : cases) {
+        i18n::set_override(c.lang);
+        world::Location l;
+        l.kind = c.kind;
+        EXPECT_EQ(ai::building_name(l), c.name);
+    }
+    i18n::set_override(std::nullopt);
 }
 
 TEST(AiGame, MovePricing) {

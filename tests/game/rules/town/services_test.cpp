@@ -326,26 +326,26 @@ TEST(TownServices, ActionsTable) {
 TEST(TownServices, TabsByKindAndGuard) {
     Town t;
     auto tabs = [&](size_t l) { return show(town::tabs(t.at(l), *t.content)); };
-    EXPECT_EQ(tabs(TOWN), "Main Barracks Market Sanctuary");
-    EXPECT_EQ(tabs(CASTLE), "Main Barracks Garrison Store");
-    EXPECT_EQ(tabs(VILLAGE), "Main Market Tribute");
+    EXPECT_EQ(tabs(TOWN), "MainHall Barracks Market Sanctuary");
+    EXPECT_EQ(tabs(CASTLE), "MainHall Barracks Garrison Store");
+    EXPECT_EQ(tabs(VILLAGE), "MainHall Market Tribute");
     EXPECT_EQ(tabs(YARD), "Shipyard");
     EXPECT_EQ(tabs(BRIDGE), "-");
     EXPECT_EQ(tabs(RUINS), "-");
     t.at(RUINS).attitude = 5;
     EXPECT_EQ(tabs(RUINS), "-") << "guarded ruins show nothing whatever the attitude";
     t.at(RUINS).cleared = true;
-    EXPECT_EQ(tabs(RUINS), "Main");
+    EXPECT_EQ(tabs(RUINS), "MainHall");
 
     // A castle still guarded opens only to a friendly attitude.
     t.at(CASTLE).garrison.push_back(world::Troop{});
     t.at(CASTLE).attitude = 0;
     EXPECT_EQ(tabs(CASTLE), "-");
     t.at(CASTLE).attitude = 1;
-    EXPECT_EQ(tabs(CASTLE), "Main Barracks Garrison Store");
+    EXPECT_EQ(tabs(CASTLE), "MainHall Barracks Garrison Store");
     // Store and Garrison belong to the player's own buildings.
     t.at(CASTLE).owner = world::NeutralOwner{};
-    EXPECT_EQ(tabs(CASTLE), "Main Barracks");
+    EXPECT_EQ(tabs(CASTLE), "MainHall Barracks");
 
     EXPECT_EQ(t.g.window_at(VILLAGE), Tab::Tribute);
     EXPECT_EQ(t.g.window_at(YARD), Tab::Shipyard);

@@ -14,6 +14,7 @@
 
 #include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/shell/frame_script.hpp"
 #include "ui/shell/input.hpp"
 
 namespace morvek_test {
@@ -72,20 +73,37 @@ public:
         return n;
     }
 
-    // A click as the frame loop scripts it: a move there, then the button
-    // down and up in one frame (the host spreads them over two).
-    static Events click(std::pair<float, float> at) {
-        return {ui::shell::MouseMoveEvent{at.first, at.second},
-                ui::shell::MouseButtonEvent{0, true, at.first, at.second},
-                ui::shell::MouseButtonEvent{0, false, at.first, at.second}};
+    // Frames of input, one list of events each.
+    using Hand = std::vector<Events>;
+    void frames(const Hand& hand, const std::function<void()>& widgets,
+                const std::function<void(ui::gui_host::Queue&)>& before = {}) {
+        for (const Events& e : hand) frame(e, widgets, before);
     }
-    // A key pressed and let go with modifiers held around it.
-    static Events key(ui::shell::Key k, std::vector<ui::shell::Key> held = {}) {
+
+    // A click as a hand gives it: a move there, the button down in the next
+    // frame, held, and up (the frame script's timing).
+    static Hand click(std::pair<float, float> at, uint8_t button = 0) {
+        Hand out(ui::shell::FrameScript::click_end(0) + 1);
+        out.front().push_back(ui::shell::MouseMoveEvent{at.first, at.second});
+        out[1].push_back(ui::shell::MouseButtonEvent{button, true, at.first, at.second});
+        out.back().push_back(ui::shell::MouseButtonEvent{button, false, at.first, at.second});
+        return out;
+    }
+    // One frame's queue with a key pressed and let go in it, modifiers held
+    // around it: what the tests of the queue's own filters feed it (a hand's
+    // key is `key`).
+    static Events queue_keys(ui::shell::Key k, std::vector<ui::shell::Key> held = {}) {
         Events out;
-        for (auto h : held) out.push_back(ui::shell::KeyEvent{h, true, false});
-        out.push_back(ui::shell::KeyEvent{k, true, false});
-        out.push_back(ui::shell::KeyEvent{k, false, false});
-        for (auto h : held) out.push_back(ui::shell::KeyEvent{h, false, false});
+        for (const Events& e : key(k, std::move(held))) out.insert(out.end(), e.begin(), e.end());
+        return out;
+    }
+    // A key pressed, held and let go with modifiers held around it.
+    static Hand key(ui::shell::Key k, std::vector<ui::shell::Key> held = {}) {
+        Hand out(ui::shell::HAND_HOLD_FRAMES + 1);
+        for (auto h : held) out.front().push_back(ui::shell::KeyEvent{h, true, false});
+        out.front().push_back(ui::shell::KeyEvent{k, true, false});
+        out.back().push_back(ui::shell::KeyEvent{k, false, false});
+        for (auto h : held) out.back().push_back(ui::shell::KeyEvent{h, false, false});
         return out;
     }
 

@@ -75,23 +75,22 @@ public:
     bool click(std::string_view label) {
         const auto at = where(label);
         if (!at) return false;
-        const uint64_t f = screen_.shell.frames_begun();
-        frames(
-            3,
-            ui::shell::FrameScript().mouse_move(f + 1, at->first, at->second).click(f + 2, 0, at->first, at->second));
+        click_at(at->first, at->second);
         return true;
     }
+    // A hand's key: down, held, up, and a frame after.
     void key(ui::shell::Key k) {
         const uint64_t f = screen_.shell.frames_begun();
-        frames(3, ui::shell::FrameScript().key(f + 1, k));
+        frames(int(ui::shell::HAND_HOLD_FRAMES) + 2, ui::shell::FrameScript().key(f, k));
     }
     void type(std::string_view text) {
         const uint64_t f = screen_.shell.frames_begun();
         frames(3, ui::shell::FrameScript().type(f + 1, text));
     }
+    // A hand's click there: a move, the button down, held, up, and a frame after.
     void click_at(float x, float y) {
         const uint64_t f = screen_.shell.frames_begun();
-        frames(3, ui::shell::FrameScript().mouse_move(f + 1, x, y).click(f + 2, 0, x, y));
+        frames(int(ui::shell::FrameScript::click_end(f) - f) + 2, ui::shell::FrameScript().click(f, 0, x, y));
     }
     // Presses at a point, moves dy down in four frames, lets go.
     void drag(float x, float y, float dy) {

@@ -179,6 +179,29 @@ TEST(TrailerEdge, TheShotsEdgeSwitchClampsOrFreesTheCamera) {
     }
 }
 
+// Two reveals due at 1 s in a frame with no game in play: that frame drops
+// only the first; the second runs in the next frame that has the game.
+TEST(TrailerTimeline, AFrameWithoutAGameDropsOnlyItsFirstDueAction) {
+    const int code = morvek_test::in_child([] {
+        std::optional<ui::App> app = planned("reveal 1s 3,3 1\nreveal 1s 5,5 1\n");
+        if (!app) return 90;
+        ui::clock::FRAMES = 0;
+        ui::trailer::before_frame(*app);
+        if (!app->game) return 91;
+        std::optional<rules::playthrough::Game> game = std::exchange(app->game, std::nullopt);
+        ::testing::internal::CaptureStdout();
+        ui::clock::FRAMES = 30;
+        ui::trailer::before_frame(*app);
+        app->game = std::move(game);
+        ui::clock::FRAMES = 31;
+        ui::trailer::before_frame(*app);
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        if (said.find("reveal at 1.00s: (3, 3)") != std::string::npos) return 1;
+        return said.find("reveal at 1.00s: (5, 5) radius 1\n") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: the dropped reveal ran; 2: the second did not run";
+}
+
 TEST(TrailerAnswers, WithoutATrailerNothingIsAnswered) {
     const int code = morvek_test::in_child([] {
         ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(ui::trailer::Config{}));  // Off

@@ -201,15 +201,21 @@ TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
             target = CellXY{hero.first + d, hero.second};
     ASSERT_TRUE(target);
     // The taps' screen point from the camera of a frame (the shell's size sets the scale).
+    // The map acts on a press: the first click's comes in run frame 2, the
+    // second's once the first is up, in run frame 4 + the hand's hold.
     bool planned = false, walked_at_once = false;
-    h.run(6, [&](int i) {
+    constexpr int second_press = 4 + int(ui::shell::HAND_HOLD_FRAMES);
+    h.run(second_press + int(ui::shell::HAND_HOLD_FRAMES) + 1, [&](int i) {
         if (i == 0) {
             const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
             const auto c = h.game.world.tiles().center(target->first, target->second);
             const ui::shell::Vec2 p = cam.screen_at({c.first, c.second});
-            h.shell.set_script(FrameScript().click(h.frame_no + 1, 0, p.x, p.y).click(h.frame_no + 3, 0, p.x, p.y));
+            const uint64_t first = h.frame_no + 1;
+            h.shell.set_script(
+                FrameScript().click(first, 0, p.x, p.y).click(FrameScript::click_end(first) + 1, 0, p.x, p.y));
         }
-        if (i == 2) {
+        // Before the second press: the first one's release walked nowhere.
+        if (i == second_press) {
             planned = h.view.route_preview && h.view.route_preview->target == *target;
             walked_at_once = !h.game.path.empty();
         }
@@ -241,7 +247,8 @@ TEST(WorldFrame, OnAPhonesFlatMapATapBesideAnArmysFigureTargetsTheArmy) {
         ASSERT_TRUE(h.view.free_centre);
         std::optional<std::pair<CellXY, ui::shell::Vec2>> pick;
         std::optional<CellXY> tapped, previewed;
-        h.run(3, [&](int i) {
+        // The click's press comes in run frame 2; its release in 2 + the hold.
+        h.run(3 + int(ui::shell::HAND_HOLD_FRAMES), [&](int i) {
             if (i == 0) {
                 const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
                 const auto& m = h.game.world.tiles();
@@ -270,7 +277,8 @@ TEST(WorldFrame, OnAPhonesFlatMapATapBesideAnArmysFigureTargetsTheArmy) {
                 }
                 if (pick) h.shell.set_script(FrameScript().click(h.frame_no + 1, 0, pick->second.x, pick->second.y));
             }
-            if (i == 2 && h.view.route_preview) previewed = h.view.route_preview->target;
+            if (i == 2 + int(ui::shell::HAND_HOLD_FRAMES) && h.view.route_preview)
+                previewed = h.view.route_preview->target;
         });
         ASSERT_TRUE(pick) << "the demo has an army to tap beside";
         const CellXY army_cell = pick->first;

@@ -4,6 +4,8 @@
 #include "core/diag/init.hpp"
 #include "core/platform/write_file.hpp"
 #include "services/remote_config/config.hpp"
+#include "support/services/cloud/scripted_net.hpp"
+#include "support/services/cloud/use_net.hpp"
 #include "support/ui/screens/cloud_view/offers.hpp"
 #include "support/ui/screens/cloud_view/use_chrome.hpp"
 #include "support/child.hpp"
@@ -16,6 +18,7 @@
 #include "services/hub/hub.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -161,6 +164,54 @@ TEST(CloudWindow, PhraseShowsFiveGroupsALineAndRestoresAKey) {
     });
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.log.find("cloud: the recovery phrase does not check out"), std::string::npos) << r.log;
+}
+
+// A key restored from its phrase while the program runs is the account the
+// next sync talks to: the worker started with the old one takes it up.
+TEST(CloudWindow, ARestoredAccountIsTheOneTheWorkerSyncsWith) {
+    morvek_test::TempDir tmp{"cloud-restore"};
+    const std::string before(64, 'a'), restored(64, 'd');
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("HOME", tmp.path().string());
+        for (const char* v : {"MORVEK_SNAPSHOT", "MORVEK_SCENE", "MORVEK_SCENE_CLOUD", "MORVEK_SCENE_CLOUD_ALLOWED"})
+            morvek_test::set_env(v, std::nullopt);
+        const fs::path dir = tmp / "Documents" / "Morvek" / "cloud";
+        if (!cloud::account::store_key(dir, before)) return 90;
+        auto config = remote_config::Config::builtin();
+        config.api = {morvek_test::cloud::BASE};
+        config.cloud = true;
+        remote_config::set_current(config);
+        auto net = std::make_shared<morvek_test::cloud::ScriptedNet>();
+        net->otherwise = [](const auto& s) -> morvek_test::cloud::ScriptedNet::Answer {
+            if (s.address.ends_with("/v1/saves"))
+                return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
+            return cloud::http::Reply{200, R"({"ok":true})", {}};
+        };
+        morvek_test::cloud::UseNet use(net);
+        // The program's own wait at exit: for the start thread, then until
+        // the worker has no job queued or running (the bound only ends a
+        // hung run; nothing here is timed).
+        const auto settle = [] { return ui::cloud_store::finish(std::chrono::minutes(10)); };
+        // The worker starts with the account it finds.
+        ui::cloud_store::submit(cloud::Job(cloud::Job::Sync{}), true);
+        if (!settle()) return 91;
+        const size_t earlier = net->sent().size();
+        Scripted s;
+        morvek_test::cloud_view::UseChrome chrome(s);
+        open(Page::Phrase);
+        s.typed = *cloud::account::phrase(restored);
+        modal();
+        s.press = 0;
+        modal();
+        if (cloud::account::load_key(dir) != restored) return 1;
+        if (!settle()) return 92;
+        const auto sent = net->sent();
+        if (sent.size() <= earlier) return 2;
+        for (size_t i = earlier; i < sent.size(); ++i)
+            if (sent[i].key != restored) return 3;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: not stored; 2: no sync after the restore; 3: it went to the old account";
 }
 
 TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <functional>
 
 #include "core/i18n/lang.hpp"
@@ -17,7 +20,12 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {
@@ -176,6 +184,8 @@ protected:
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 ui::frame_input::begin_frame();
+                // As the App's frame does before the screens.
+                ui::widgets::track_held_key();
                 out.push_back(frame(view, content(), nullptr, settings));
                 co_await ui::shell::next_frame();
             }
@@ -221,6 +231,97 @@ TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
     });
     ASSERT_TRUE(view.notice);
     EXPECT_EQ(view.notice->text.rfind("Battle code copied", 0), 0u);
+}
+
+// Control+V pastes a code that loads whole with the click cue, as the
+// Paste button clicks.
+TEST_F(CustomFrames, ControlVPastesWithTheClickCue) {
+    SetupView made = SetupView::create(content());
+    ui::settings::Settings s;
+    screen.shell.set_clipboard(copy_code(made, content(), 0, 0));
+    ui::audio::CUES.slot().clear();
+    frames(4, [](uint64_t b) {
+        return ui::shell::FrameScript()
+            .key_down(b + 1, ui::shell::Key::LeftControl)
+            .key(b + 1, ui::shell::Key::V)
+            .key_up(b + 3, ui::shell::Key::LeftControl);
+    });
+    ASSERT_TRUE(view.notice);
+    EXPECT_EQ(view.notice->text, "Battle loaded from the code.");
+    const auto& cues = ui::audio::CUES.slot();
+    EXPECT_NE(std::find(cues.begin(), cues.end(), ui::audio::Cue{ui::audio::CLICK, 0}), cues.end());
+}
+
+// Letters typed with no field focused jump in the unit list: the first name
+// with that initial, then the next; the filter stays empty.
+TEST_F(CustomFrames, TypedLettersJumpInTheListAndLeaveTheFilter) {
+    std::vector<std::string> names;
+    for (const auto& r : rules::custom::unit_list(content(), "")) names.emplace_back(content().unit(r.id).name);
+    // An ASCII initial two names share.
+    std::optional<char> letter;
+    std::vector<size_t> with;
+    for (char c = 'A'; c <= 'Z' && !letter; ++c) {
+        with.clear();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!names[i].empty() && std::toupper(static_cast<unsigned char>(names[i][0])) == c) with.push_back(i);
+        if (with.size() >= 2) letter = c;
+    }
+    ASSERT_TRUE(letter) << "two of the built-in units share an initial";
+    const std::string typed(1, char(std::tolower(*letter)));
+    frames(12, [&](uint64_t b) { return ui::shell::FrameScript().type(b + 1, typed); });
+    EXPECT_EQ(view.unit_list.marked, with[0]);
+    frames(12, [&](uint64_t b) { return ui::shell::FrameScript().type(b + 1, typed); });
+    EXPECT_EQ(view.unit_list.marked, with[1]);
+    EXPECT_EQ(view.unit_list.filter, "");
+    EXPECT_FALSE(units_focused());
+}
+
+// The wheel over the item list scrolls it a row, but not while a key is
+// held.
+TEST_F(CustomFrames, TheWheelScrollsTheListOnlyWhenNoKeyIsHeld) {
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    view.tab = 1;
+    ui::text_probe::begin_frame();
+    frames(1, [](uint64_t) { return ui::shell::FrameScript(); });
+    std::optional<std::pair<float, float>> note;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log)
+            if (d.text.find("(wheel scrolls)") != std::string::npos) note = std::pair{d.x + 20, d.y - 40};
+    });
+    ui::text_probe::path::PATH().reset();
+    ASSERT_TRUE(note) << "more items than rows";
+    const auto [x, y] = *note;  // over the list's last row
+    frames(12, [&](uint64_t b) {
+        return ui::shell::FrameScript()
+            .mouse_move(b, x, y)
+            .key_down(b + 1, ui::shell::Key::LeftShift)
+            .wheel(b + 3, 0, -1)
+            .key_up(b + 6, ui::shell::Key::LeftShift);
+    });
+    EXPECT_EQ(view.item_list.top, 0u) << "a key held";
+    frames(12, [&](uint64_t b) { return ui::shell::FrameScript().mouse_move(b, x, y).wheel(b + 3, 0, -1); });
+    EXPECT_EQ(view.item_list.top, 1u);
+}
+
+// On a phone the unit list's box is a finger target of its own, 270 by
+// 11 rows of 26, so no grown button takes a tap on the list.
+TEST_F(CustomFrames, OnAPhoneTheListBoxIsAFingerTarget) {
+    ui::display::DP = 1.5f;
+    bool boxed = false;
+    screen.shell.set_script(ui::shell::FrameScript());
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        ui::frame_input::begin_frame();
+        ui::widgets::rotate_fingers();
+        (void)frame(view, content(), nullptr, settings);
+        ui::widgets::FINGER_NOW.with_borrow([&](const ui::widgets::Rects& rects) {
+            for (const auto& r : rects) boxed = boxed || (r.w > 0 && std::fabs(r.w * 286 - r.h * 270) < 1);
+        });
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    ui::display::DP = 0;
+    EXPECT_TRUE(boxed);
 }
 
 }  // namespace

@@ -179,14 +179,9 @@ TEST_F(EditorCanvasFrames, AClickInTheMinimapsLetterboxMovesNothing) {
     const shell::Rect area = canvas::minimap_area(e->doc.scenario(), f.minimap());
     ASSERT_GT(area.y, f.minimap().y + 10) << "a wide map leaves bars above and below";
     const canvas::Cam before = *e->cam;
-    const auto press = [&](float x, float y) {
-        frames(4, [&](uint64_t n) {
-            return FrameScript().mouse_move(n, x, y).mouse_down(n + 1, 0, x, y).mouse_up(n + 2, 0, x, y);
-        });
-    };
-    press(area.x + area.w / 2, f.minimap().y + 3);
+    click_at(area.x + area.w / 2, f.minimap().y + 3);
     EXPECT_EQ(*e->cam, before);
-    press(area.x + area.w / 4, area.y + area.h / 2);
+    click_at(area.x + area.w / 4, area.y + area.h / 2);
     EXPECT_NEAR(e->cam->cx, 25, 0.5);
     EXPECT_NEAR(e->cam->cy, 10, 0.5);
 }

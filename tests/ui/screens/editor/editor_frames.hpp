@@ -134,14 +134,7 @@ protected:
         frames(1);
         const auto field = where(shown);
         if (!field) return false;
-        // Down and up in frames of their own, as a hand does: a list opened by
-        // the release is not closed by the same frame's press.
-        frames(4, [&](uint64_t f) {
-            return FrameScript()
-                .mouse_move(f, field->x, field->y)
-                .mouse_down(f + 1, 0, field->x, field->y)
-                .mouse_up(f + 2, 0, field->x, field->y);
-        });
+        click_at(field->x, field->y);
         if (!widgets::popup_open()) return false;
         if (!filter.empty()) type(filter);
         // The list is drawn last: its entry, not a field behind it showing the same text.
@@ -158,20 +151,42 @@ protected:
                 return std::nullopt;
             });
     }
+    // A hand's key, modifiers held around it, and a frame after its release.
     void key(Key k, std::vector<Key> held = {}) {
-        frames(2, [&](uint64_t f) {
+        frames(int(shell::HAND_HOLD_FRAMES) + 2, [&](uint64_t f) {
             FrameScript s;
             for (Key h : held) s.key_down(f, h);
             s.key(f, k);
-            for (Key h : held) s.key_up(f + 1, h);
+            for (Key h : held) s.key_up(f + shell::HAND_HOLD_FRAMES, h);
             return s;
         });
     }
     void type(std::string_view text) {
         frames(2, [&](uint64_t f) { return FrameScript().type(f, text); });
     }
+    // The frames of a hand's click: the move, the button down, held, up, and a frame after.
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
     void click_at(float x, float y, uint8_t button = 0) {
-        frames(3, [&](uint64_t f) { return FrameScript().mouse_move(f, x, y).click(f + 1, button, x, y); });
+        frames(CLICK_FRAMES, [&](uint64_t f) { return FrameScript().click(f, button, x, y); });
+    }
+    // A hand typing into the field at (x, y): its click, Control+A where the
+    // text replaces the field's, the text, Enter; typing_frames covers it and a
+    // frame after.
+    static FrameScript typing(uint64_t f, float x, float y, std::string_view text, bool replace) {
+        FrameScript s;
+        s.click(f, 0, x, y);
+        uint64_t n = FrameScript::click_end(f) + 1;
+        if (replace) {
+            s.key_down(n, Key::LeftControl).key(n, Key::A).key_up(n + shell::HAND_HOLD_FRAMES, Key::LeftControl);
+            n += shell::HAND_HOLD_FRAMES + 1;
+        }
+        return s.type(n, text).key(n + 1, Key::Enter);
+    }
+    static constexpr int typing_frames(bool replace) {
+        return CLICK_FRAMES + (replace ? int(shell::HAND_HOLD_FRAMES) + 1 : 0) + int(shell::HAND_HOLD_FRAMES) + 2;
+    }
+    void type_at(float x, float y, std::string_view text, bool replace) {
+        frames(typing_frames(replace), [&](uint64_t f) { return typing(f, x, y, text, replace); });
     }
     void wheel_at(float x, float y, float dy) {
         frames(2, [&](uint64_t f) { return FrameScript().mouse_move(f, x, y).wheel(f + 1, 0, dy); });

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/diag/init.hpp"
 #include "core/platform/write_file.hpp"
+#include "formats/qm/install/problem.hpp"
+#include "support/child.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/modal_frames.hpp"
@@ -76,6 +80,47 @@ TEST(GameImport, TheFolderFollowsHomeAndTheInstall) {
     (void)tick(own, true);
     EXPECT_EQ(FOLDER.slot(), own) << "set again after a reset from outside";
     FOLDER.slot().reset();
+}
+
+// The automatic decision as a start without an install meets it: no
+// download, the player's own copy allowed, and the tick asks for the
+// install again once. Waiting for the catalog, a folder hub offers no
+// download and allows the copy too; the process-wide flag: in children.
+TEST(GameImport, TheAutomaticDecisionAllowsThePlayersOwnCopy) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp / "run.log";
+    const auto logged = [&] { return morvek_test::read_file(log); };
+    const int undecided = morvek_test::in_child([&] {
+        morvek_test::set_env("HOME", tmp.path().string());
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
+        diag::init();
+        if (qm::install::player_copy_allowed()) return 1;
+        if (!tick(std::nullopt, false)) return 2;
+        if (!qm::install::player_copy_allowed()) return 3;
+        return tick(std::nullopt, false) ? 4 : 0;
+    });
+    EXPECT_EQ(undecided, 0) << "1: allowed before; 2, 3: not at the first tick; 4: asked twice";
+    EXPECT_NE(logged().find("] game download: no start (iPhone has no download)\n"), std::string::npos) << logged();
+
+    const int waiting = morvek_test::in_child([&] {
+        morvek_test::set_env("HOME", tmp.path().string());
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        morvek_test::set_env("MORVEK_HUB", (tmp / "hub").string());
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
+        diag::init();
+        morvek_test::launch::reset();
+        AUTO.slot() = Auto::WaitingForCatalog;
+        if (tick(std::nullopt, false) || AUTO.slot() != Auto::WaitingForCatalog) return 1;
+        ui::launch::CATALOG.set(base::err(std::string("no address answered for the catalog")));
+        if (!tick(std::nullopt, false)) return 2;
+        return AUTO.slot() == Auto::Decided && qm::install::player_copy_allowed() ? 0 : 3;
+    });
+    EXPECT_EQ(waiting, 0) << "1: did not wait; 2: no new copy allowed; 3: not decided";
+    EXPECT_NE(logged().find("] game download: catalog not read (no address answered for the catalog)\n"),
+              std::string::npos)
+        << logged();
+    EXPECT_NE(logged().find("] game download: a folder hub offers no download\n"), std::string::npos) << logged();
 }
 
 TEST(GameImport, DownloadFiguresAndSceneNumbers) {

@@ -115,6 +115,8 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
 
 // Frames of the screen on the recording backend over a served folder hub.
 struct Frames : ::testing::Test {
+    // The frames a click one frame on takes, its release and one after.
+    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_end(1)) + 2;
     morvek_test::TempDir dir{"hub-screen"};
     morvek_test::ArtScreen screen;
     void SetUp() override {
@@ -163,16 +165,28 @@ struct Frames : ::testing::Test {
     }
 };
 
-TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
-    th::Served served{dir.path() / "served", {}};
-    served.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
-    served.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
-    served.catalog.entries.back().title.en = "The Ford Outpost";
-    served.write();
-    const fs::path home = dir.path() / "hub";
+// A served folder hub of a mod and a map that needs it, in use while it lives.
+struct FordHub {
+    explicit FordHub(const fs::path& dir) : served(served_ford(dir / "served")), home(dir / "hub") {
+        morvek_test::launch::reset();
+    }
+    static th::Served served_ford(const fs::path& root) {
+        th::Served s{root, {}};
+        s.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
+        s.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
+        s.catalog.entries.back().title.en = "The Ford Outpost";
+        s.write();
+        return s;
+    }
+    th::Served served;
+    fs::path home;
     morvek_test::EnvVar d{"MORVEK_HUB_DIR", home.string()}, src{"MORVEK_HUB", served.root.string()},
         snap{"MORVEK_SNAPSHOT", std::nullopt};
-    morvek_test::launch::reset();
+};
+
+TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
+    const FordHub ford(dir.path());
+    const fs::path& home = ford.home;
 
     hv::HubView v = hv::HubView::make();
     EXPECT_TRUE(std::holds_alternative<std::monostate>(v.catalog)) << "no cache for a folder: the fetch decides";
@@ -197,6 +211,67 @@ TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
     const auto left =
         frames(v, 3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); });
     EXPECT_TRUE(std::find(left.begin(), left.end(), true) != left.end());
+}
+
+// Typed into, the search field keeps the screen on Escape and only empties
+// itself; a second Escape leaves. An install from the details pane tells
+// its message under the list, clear of the search field in the bottom row.
+TEST_F(Frames, EscapeInTheSearchEmptiesItAndTheMessageStandsClearOfTheField) {
+    const FordHub ford(dir.path());
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    hv::HubView v = hv::HubView::make();
+    settle(v);
+    ASSERT_TRUE(v.shown());
+    // Where a text was drawn in one quiet frame.
+    const auto drawn = [&](const std::string& text) -> std::optional<ui::text_probe::Drawn> {
+        std::optional<ui::text_probe::Drawn> at;
+        ui::text_probe::begin_frame();
+        frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); });
+        ui::text_probe::LOG.with_borrow([&](const auto& l) {
+            for (const auto& t : l)
+                if (t.text.starts_with(text)) at = t;
+        });
+        return at;
+    };
+    const auto click = [&](const ui::text_probe::Drawn& t) {
+        const float x = t.x + t.width / 2, y = t.y - t.height / 2;
+        return frames(v, 12,
+                      [&](uint64_t b) { return ui::shell::FrameScript().mouse_move(b, x, y).click(b + 1, 0, x, y); });
+    };
+    const auto any = [](const std::vector<bool>& left) {
+        return std::find(left.begin(), left.end(), true) != left.end();
+    };
+
+    const auto search = drawn("Search");
+    ASSERT_TRUE(search);
+    EXPECT_FALSE(any(click(*search)));
+    EXPECT_FALSE(any(frames(v, 12, [](uint64_t b) { return ui::shell::FrameScript().type(b + 1, "Ford"); })));
+    EXPECT_EQ(v.search, "Ford");
+    EXPECT_FALSE(any(frames(v, 12, [](uint64_t b) {
+        return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape);
+    }))) << "Escape in the field stays";
+    EXPECT_EQ(v.search, "");
+
+    const auto row = drawn("The Ford Outpost");
+    ASSERT_TRUE(row);
+    click(*row);
+    ASSERT_EQ(v.pick, "ford-outpost");
+    const auto install = drawn("Install (+1)");
+    ASSERT_TRUE(install);
+    click(*install);
+    settle(v);
+    const auto message = drawn("Installed: ");
+    const auto field = drawn("Search");
+    ASSERT_TRUE(message && field);
+    EXPECT_EQ(message->text, "Installed: Base Mod, The Ford Outpost");
+    // The placeholder sits in the middle of the field, which is 30 high.
+    EXPECT_LT(message->y, field->y - field->height - 15) << "the message line is drawn above the bottom row";
+    ui::text_probe::path::PATH().reset();
+
+    EXPECT_TRUE(any(frames(v, 12, [](uint64_t b) {
+        return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape);
+    }))) << "Escape outside the field leaves";
 }
 
 TEST_F(Frames, WithoutAHubFolderTheScreenSaysSoAndStartsNothing) {
@@ -243,9 +318,7 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
         float tap_y;
     };
     const Case cases[] = {
-        {"press and let go in one frame", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 300).click(b + 2, 0, 50, 300); }, 2, true,
-         300},
+        {"a hand's click", 8, [](ui::shell::FrameScript& s, uint64_t b) { s.click(b + 1, 0, 50, 300); }, 2, true, 300},
         {"a small move, then let go", 8,
          [](ui::shell::FrameScript& s, uint64_t b) {
              s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 306).mouse_up(b + 3, 0, 50, 306);
@@ -274,9 +347,8 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
              s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 100).mouse_up(b + 4, 0, 50, 100);
          },
          0, false, 0},
-        {"a press outside the area", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 50).click(b + 2, 0, 50, 50); }, 2, false,
-         0},
+        {"a click outside the area", 8, [](ui::shell::FrameScript& s, uint64_t b) { s.click(b + 1, 0, 50, 50); }, 2,
+         false, 0},
     };
     for (const Case& c : cases) {
         hv::DragState drag;
@@ -285,7 +357,7 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
         float tap_y = 0;
         ui::shell::FrameScript script;
         c.gesture(script, screen.shell.frames_begun());
-        run(6, script, [&](int) {
+        run(CLICK_FRAMES, script, [&](int) {
             const hv::DragResult r = hv::drag_frame(drag, {0, 100, 400, 400}, value, 20, c.max, 10);
             value = r.value;
             if (r.tapped) tapped = true, tap_y = r.y;
@@ -330,8 +402,7 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     EXPECT_FALSE(v.details_open);
 
     const uint64_t t = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700),
-        [&](int) { (void)hv::frame(v); });
+    run(CLICK_FRAMES, ui::shell::FrameScript().click(t + 1, 0, 200, 700), [&](int) { (void)hv::frame(v); });
     ASSERT_TRUE(v.pick);
     const auto list = hv::visible_entries(c, hv::SearchTexts::of(c), 0, "");
     const auto at = std::find_if(list.begin(), list.end(), [&](const hub::Entry* e) { return e->id == *v.pick; });
@@ -340,8 +411,7 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     // The details alone: a tap where the list was picks nothing else.
     const std::string picked = *v.pick;
     const uint64_t u = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400),
-        [&](int) { (void)hv::frame(v); });
+    run(CLICK_FRAMES, ui::shell::FrameScript().click(u + 1, 0, 200, 400), [&](int) { (void)hv::frame(v); });
     EXPECT_EQ(v.pick, picked);
     ui::display::DP = 0;
 }

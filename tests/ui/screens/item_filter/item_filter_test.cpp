@@ -102,10 +102,15 @@ TEST_F(ItemFilter, GroupRowOrderAndAllOnASecondClick) {
     for (int i = 0; i < 8; ++i) rects.push_back({float(10 + 50 * i), 10, 44, 44});
     EXPECT_EQ(ui::item_filter::ROW_ORDER, (std::array<uint8_t, 8>{3, 2, 1, 4, 5, 6, 7, 8}));
     uint8_t group = 0;
-    shell.set_script(FrameScript().click(1, 0, 32, 32).click(3, 0, 32, 32).click(5, 0, 82, 32));
-    std::vector<uint8_t> seen;
+    // Three clicks one after another, each once the last is up: the first
+    // icon, the first again, the second. Each acts on its release.
+    const uint64_t second = FrameScript::click_end(1) + 1, third = FrameScript::click_end(second) + 1,
+                   end = FrameScript::click_end(third);
+    shell.set_script(FrameScript().click(1, 0, 32, 32).click(second, 0, 32, 32).click(third, 0, 82, 32));
+    std::vector<uint8_t> seen, want;
+    for (uint64_t i = 0; i <= end; ++i) want.push_back(i < second - 1 ? 0 : i < third - 1 ? 3 : i < end ? 0 : 2);
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
-        for (int i = 0; i < 7; ++i) {
+        for (uint64_t i = 0; i <= end; ++i) {
             ui::frame_input::begin_frame();
             group = ui::item_filter::group_row(c, assets, rects, 8, group);
             seen.push_back(group);
@@ -113,7 +118,7 @@ TEST_F(ItemFilter, GroupRowOrderAndAllOnASecondClick) {
         }
     };
     ui::shell::drive(shell, task(shell));
-    EXPECT_EQ(seen, (std::vector<uint8_t>{0, 3, 3, 0, 0, 2, 2}));
+    EXPECT_EQ(seen, want);
 }
 
 TEST(ItemFilterIcons, ShieldsNamedAsShieldsAndPlainWeaponsFirst) {

@@ -56,6 +56,9 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     return out;
 }
 
+// The frames a click at frame 0 takes, and one after its release.
+constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
+
 // The first choice other than nothing, or nothing.
 uint8_t first_choice(const std::vector<uint8_t>& choices) {
     for (uint8_t c : choices)
@@ -84,19 +87,49 @@ TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
     cases.push_back({"nowhere", 100, 100, 9});
     for (const Case& c : cases) {
         HeadlessShell shell;
-        const auto choices = play(shell, FrameScript().mouse_move(0, c.x, c.y).click(1, 0, c.x, c.y), 4);
+        const auto choices = play(shell, FrameScript().click(0, 0, c.x, c.y), CLICK_FRAMES);
         EXPECT_EQ(int(first_choice(choices)), int(c.choice)) << c.what << " at " << c.x << "," << c.y;
     }
     HeadlessShell shell;
     EXPECT_EQ(first_choice(play(shell, FrameScript().key(1, Key::Escape), 3)), ui::main_menu::QUIT);
 }
 
+// An oval answers a press and a release both on it; a press that leaves it
+// before the release, one that comes onto it from elsewhere and a right
+// click answer nothing. Each case runs on a fresh shell, whose frames count
+// from 0 again: the release of the case before, in a frame of the same
+// number, is no release of this one's.
+TEST(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
+    const float k = (800.0f / 768) / 0.9375f;
+    const float x = 640, y = 232 * k, away = 100;
+    const uint64_t up = FrameScript::click_end(0);
+    struct Case {
+        const char* what;
+        FrameScript script;
+        uint8_t choice;
+    };
+    const Case cases[] = {
+        {"held", FrameScript().click(0, 0, x, y), 0},
+        {"left before the release",
+         FrameScript().mouse_move(0, x, y).mouse_down(1, 0, x, y).mouse_move(3, away, away).mouse_up(up, 0, away, away),
+         ui::main_menu::NOTHING},
+        {"come from elsewhere",
+         FrameScript().mouse_move(0, away, away).mouse_down(1, 0, away, away).mouse_move(3, x, y).mouse_up(up, 0, x, y),
+         ui::main_menu::NOTHING},
+        {"right click", FrameScript().click(0, 2, x, y), ui::main_menu::NOTHING},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        EXPECT_EQ(int(first_choice(play(shell, c.script, CLICK_FRAMES))), int(c.choice)) << c.what;
+    }
+}
+
 TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     HeadlessShell shell;
-    shell.set_script(FrameScript().mouse_move(0, 640, 258).click(1, 0, 640, 258).key(2, Key::Escape));
+    shell.set_script(FrameScript().click(0, 0, 640, 258).key(2, Key::Escape));
     std::vector<uint8_t> out;
     auto task = [&](HeadlessShell&) -> FrameTask {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < CLICK_FRAMES; ++i) {
             ui::frame_input::begin_frame();
             ui::widgets::BLOCKED.slot() = true;
             out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
@@ -117,8 +150,8 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
         HeadlessShell warm({540, 960});
         play(warm, FrameScript(), 1);
     }
-    EXPECT_GT(ui::main_menu::BLOCK_RESERVE, 0);
-    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, ui::main_menu::BLOCK_RESERVE, 1);
+    EXPECT_GT(ui::main_menu::BLOCK_RESERVE.slot(), 0);
+    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, ui::main_menu::BLOCK_RESERVE.slot(), 1);
     struct Case {
         ui::shell::Rect r;
         uint8_t choice;
@@ -131,7 +164,7 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
     for (const Case& c : cases) {
         HeadlessShell shell({540, 960});
         const float x = c.r.x + c.r.w / 2, y = c.r.y + c.r.h / 2;
-        EXPECT_EQ(int(first_choice(play(shell, FrameScript().mouse_move(0, x, y).click(1, 0, x, y), 3))), int(c.choice))
+        EXPECT_EQ(int(first_choice(play(shell, FrameScript().click(0, 0, x, y), CLICK_FRAMES))), int(c.choice))
             << x << "," << y;
     }
     ui::display::DP = 0;
@@ -190,7 +223,7 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
     };
     for (const Case& c : cases) {
         HeadlessShell shell;
-        const auto choices = play(shell, FrameScript().mouse_move(0, c.x, c.y).click(1, 0, c.x, c.y), 3, {}, c.missing);
+        const auto choices = play(shell, FrameScript().click(0, 0, c.x, c.y), CLICK_FRAMES, {}, c.missing);
         EXPECT_EQ(int(first_choice(choices)), int(c.choice)) << c.what;
         EXPECT_FALSE(ui::main_menu::SIDE_TILES.slot()) << "cleared when the title's frame ends";
         EXPECT_FALSE(ui::main_menu::upright_menu().active) << "no phone layout outside the title";
@@ -247,7 +280,7 @@ TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
     const float k = (800.0f / 768) / 0.9375f;
     const float x = 1280 - 16 * k - 10, y = 800 - 22 * k - 4 * k;
     ui::widgets::close_popup();
-    play(shell, FrameScript().mouse_move(0, x, y).click(1, 0, x, y), 3, {"Dark", "Light"});
+    play(shell, FrameScript().click(0, 0, x, y), CLICK_FRAMES, {"Dark", "Light"});
     EXPECT_TRUE(ui::widgets::popup_open()) << "the mod link opens its list";
     ui::widgets::close_popup();
 
@@ -326,11 +359,12 @@ TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
     ui::holiday_windows::GREETING.slot() = true;
     HeadlessShell shell;
     // Escape closes the greeting; the pointer rests on oval 0 all along.
-    shell.set_script(FrameScript().mouse_move(0, 640, 232 * k).click(1, 0, 640, 232 * k).key(2, Key::Escape));
+    // The click's press comes while the greeting is open, its release after.
+    shell.set_script(FrameScript().click(0, 0, 640, 232 * k).key(2, Key::Escape));
     std::vector<uint8_t> out;
     bool hovered_while_open = false;
     auto task = [&](HeadlessShell&) -> FrameTask {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < CLICK_FRAMES; ++i) {
             ui::frame_input::begin_frame();
             out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
             if (ui::holiday_windows::GREETING.slot()) hovered_while_open |= ui::main_menu::HOVERED.slot().has_value();

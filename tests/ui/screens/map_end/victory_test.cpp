@@ -118,16 +118,17 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
     std::optional<rules::playthrough::Game> game = demo();
     std::vector<ui::ScreenResult> results;
     auto task = [&](HeadlessShell&) -> FrameTask {
-        for (int i = 0; i < 2; ++i) {
+        // The page answers once, and the App leaves it then: no frame after.
+        for (uint64_t i = 0; i <= FrameScript::click_end(1) && (results.empty() || !results.back()); ++i) {
             ui::frame_input::begin_frame();
             results.push_back(ui::map_end::victory(game, {}, builtin_content()));
             co_await ui::shell::next_frame();
         }
     };
     ui::shell::drive(shell, task(shell));
-    EXPECT_FALSE(results[0]);
-    ASSERT_TRUE(results[1]);
-    EXPECT_TRUE(results[1]->is<ui::screen::MainMenu>());
+    ASSERT_GE(results.size(), 3u) << "nothing before the press";
+    ASSERT_TRUE(results.back());
+    EXPECT_TRUE(results.back()->is<ui::screen::MainMenu>());
     EXPECT_FALSE(game);
 }
 

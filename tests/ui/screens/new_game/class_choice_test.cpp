@@ -4,6 +4,8 @@
 // the replace question, Continue).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "core/i18n/lang.hpp"
@@ -154,10 +156,11 @@ TEST_F(ClassChoice, AKeptGameAsksBeforeStartAndContinueAsksTheShell) {
     const float x = (1280 - 632) / 2.0f;
     const float y = std::min(ui::chrome::canvas_top() + 202, 800 - 516.0f) + 470 + 17;
     r = frames(
-        2, [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y); },
-        e);
-    ASSERT_TRUE(r[1]);
-    EXPECT_TRUE(r[1]->is<ui::screen::MainMenu>());
+        int(ui::shell::FrameScript::click_end(1)) + 1,
+        [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y); }, e);
+    const auto answer = std::find_if(r.begin(), r.end(), [](const ui::ScreenResult& a) { return a.has_value(); });
+    ASSERT_NE(answer, r.end());
+    EXPECT_TRUE((*answer)->is<ui::screen::MainMenu>());
     ASSERT_TRUE(CONTINUE_REQUEST.slot());
     EXPECT_EQ(*CONTINUE_REQUEST.slot(), (tmp / "saves" / "slot.mvsave").string());
     CONTINUE_REQUEST.slot().reset();

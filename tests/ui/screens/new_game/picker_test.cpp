@@ -95,6 +95,26 @@ protected:
         ui::shell::drive(screen.shell, task(screen.shell));
         return out;
     }
+    // Hand clicks one after another from frame b + 1, each once the last is up.
+    static constexpr uint64_t CLICK_SPAN = FrameScript::click_end(0) + 1;
+    static FrameScript clicks(uint64_t b, std::initializer_list<std::pair<float, float>> at) {
+        FrameScript s;
+        uint64_t f = b + 1;
+        for (const auto& [x, y] : at) {
+            s.click(f, 0, x, y);
+            f += CLICK_SPAN;
+        }
+        return s;
+    }
+    // The frames n such clicks take from b, with the frame after the last release.
+    static constexpr int clicks_frames(int n) { return n * int(CLICK_SPAN) + 2; }
+    // The frame of the first answer, if any.
+    static std::optional<size_t> answered(const std::vector<ui::ScreenResult>& r) {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i]) return i;
+        return std::nullopt;
+    }
+
     // The middle of visible row i, and the star's place of row i (one row
     // is 30 units, no chapters above it).
     std::pair<float, float> row(size_t i) const {
@@ -114,28 +134,30 @@ protected:
 
 TEST_F(Picker, AClickSelectsAndASecondOpensTheClassChoice) {
     const auto [x, y] = row(1);
-    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, y).click(b + 2, 0, x, y); });
-    EXPECT_FALSE(r[1]);
+    const auto r = frames(clicks_frames(2), [&](uint64_t b) { return clicks(b, {{x, y}, {x, y}}); });
+    const auto at = answered(r);
+    ASSERT_TRUE(at);
+    EXPECT_GT(*at, CLICK_SPAN) << "the first click only selects";
     EXPECT_EQ(PICKED.slot(), 1u);
-    ASSERT_TRUE(r[2]);
-    ASSERT_TRUE(r[2]->is<ui::screen::ClassSelect>());
-    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 1u) << "the row's entry";
+    ASSERT_TRUE(r[*at]->is<ui::screen::ClassSelect>());
+    EXPECT_EQ(r[*at]->get<ui::screen::ClassSelect>()->scenario, 1u) << "the row's entry";
 }
 
 TEST_F(Picker, AChapterIsPickedThenStartsItsCampaignAtTheFirstMap) {
     entries = {map("c1", 5, 1, "c2", "Saga"), map("c2", 6, 2), map("lone", 40)};
     const Win w = Win::place(true, true);
     const float cx = w.rect.x + 4 + 20 + 60, cy = w.rect.y + 31 + 4 + 30 + 18 + 9;  // the second chapter line
-    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, cx, cy).click(b + 2, 0, cx, cy); });
-    EXPECT_FALSE(r[1]);
+    const auto r = frames(clicks_frames(2), [&](uint64_t b) { return clicks(b, {{cx, cy}, {cx, cy}}); });
+    const auto at = answered(r);
+    ASSERT_TRUE(at);
+    EXPECT_GT(*at, CLICK_SPAN) << "the first click only picks the chapter";
     EXPECT_EQ(PICKED_MAP.slot(), 1u);
-    ASSERT_TRUE(r[2]);
-    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 0u);
+    EXPECT_EQ(r[*at]->get<ui::screen::ClassSelect>()->scenario, 0u);
 }
 
 TEST_F(Picker, TheStarIsSavedWithTheFavourites) {
     const auto [x, y] = star(2);
-    frames(3, [&](uint64_t b) { return FrameScript().mouse_move(b + 1, x, y).click(b + 2, 0, x, y); });
+    frames(clicks_frames(1), [&](uint64_t b) { return clicks(b, {{x, y}}); });
     EXPECT_EQ(MARKS.slot()->favourites, std::vector<std::string>{"big"});
     EXPECT_EQ(ui::language::Settings::load().favourite_scenarios, std::vector<std::string>{"big"});
     EXPECT_EQ(PICKED.slot(), 0u) << "a star does not select";
@@ -155,10 +177,10 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     const Win w = Win::place(true, true);
     const float nx = w.rect.x + 587 - 95 - 7 - 58, ny = w.rect.y + 443 + 14;
     MARKS.slot()->show = 7;  // favourites: none
-    auto r =
-        frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, nx, ny).key(b + 2, ui::shell::Key::Enter); });
-    EXPECT_FALSE(r[1]);
-    EXPECT_FALSE(r[2]);
+    auto r = frames(clicks_frames(1), [&](uint64_t b) {
+        return clicks(b, {{nx, ny}}).key(b + CLICK_SPAN + 1, ui::shell::Key::Enter);
+    });
+    EXPECT_FALSE(answered(r));
     MARKS.slot()->show = 0;
     screen.shell.set_script(FrameScript().key(screen.shell.frames_begun() + 1, ui::shell::Key::Enter));
     std::vector<ui::ScreenResult> out;
@@ -187,9 +209,10 @@ TEST_F(Picker, WithoutTheWindowArtThePlainListIsShown) {
     ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
     ui::chrome::set_install("/memory");
     // The plain list's first item, the built-in demo, answers the class choice without a map.
-    const auto r = frames(2, [](uint64_t b) { return FrameScript().click(b + 1, 0, 400, 166); });
-    ASSERT_TRUE(r[1]);
-    EXPECT_FALSE(r[1]->get<ui::screen::ClassSelect>()->scenario);
+    const auto r = frames(clicks_frames(1), [](uint64_t b) { return clicks(b, {{400, 166}}); });
+    const auto at = answered(r);
+    ASSERT_TRUE(at);
+    EXPECT_FALSE(r[*at]->get<ui::screen::ClassSelect>()->scenario);
 }
 
 // The list popup's field this frame, if one is open.
@@ -255,16 +278,18 @@ TEST_F(Picker, OnAnUprightPhoneARowOpensItsCardWhoseBackAndNextWork) {
     const float x = w.rect.x + w.rect.w / 2, row1 = list_top + 36 * dp * 1.5f;
     const float foot = w.rect.y + w.rect.h - 12 * dp - 21 * dp;
     const float back_x = w.rect.x + 10 * dp + 20 * dp, next_x = w.rect.x + w.rect.w - 10 * dp - 20 * dp;
-    auto r = frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1); });
-    EXPECT_FALSE(r[1]) << "a row opens its card, not the class choice";
+    auto r = frames(clicks_frames(1), [&](uint64_t b) { return clicks(b, {{x, row1}}); });
+    EXPECT_FALSE(answered(r)) << "a row opens its card, not the class choice";
     EXPECT_EQ(PICKED.slot(), 1u);
     EXPECT_TRUE(CARD.slot());
-    r = frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, back_x, foot); });
-    EXPECT_FALSE(r[1]);
+    r = frames(clicks_frames(1), [&](uint64_t b) { return clicks(b, {{back_x, foot}}); });
+    EXPECT_FALSE(answered(r));
     EXPECT_FALSE(CARD.slot()) << "Back closes the card";
-    r = frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1).click(b + 2, 0, next_x, foot); });
-    ASSERT_TRUE(r[2]);
-    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 1u);
+    r = frames(clicks_frames(2), [&](uint64_t b) { return clicks(b, {{x, row1}, {next_x, foot}}); });
+    const auto at = answered(r);
+    ASSERT_TRUE(at);
+    EXPECT_GT(*at, CLICK_SPAN) << "Next answers, the row only opens the card";
+    EXPECT_EQ(r[*at]->get<ui::screen::ClassSelect>()->scenario, 1u);
     ui::display::DP = 0;
 }
 
@@ -279,12 +304,12 @@ TEST_F(Picker, OnAnUprightPhoneTheCardScrollsByADrag) {
     const Win w = Win::place(true, true);
     const float list_top = w.rect.y + 31 * w.k + 2 * dp + 42 * dp + 8 * dp + 4 * w.k;
     const float x = w.rect.x + w.rect.w / 2, row1 = list_top + 36 * dp * 1.5f;
-    frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1); });
+    frames(clicks_frames(1), [&](uint64_t b) { return clicks(b, {{x, row1}}); });
     ASSERT_TRUE(CARD.slot());
     frames(2, [&](uint64_t) { return FrameScript(); });
     ASSERT_GT(CARD_H.slot(), 0);
     const float y = w.rect.y + w.rect.h / 2;
-    frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, y); });
+    frames(clicks_frames(1), [&](uint64_t b) { return clicks(b, {{x, y}}); });
     EXPECT_EQ(CARD_SCROLL.slot(), 0) << "a tap does not scroll";
     frames(6, [&](uint64_t b) {
         return FrameScript()

@@ -4,8 +4,10 @@
 // choices kept in "settings.json".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "services/hub/guards.hpp"
 #include "services/hub/mods/map_gate.hpp"
 #include "core/platform/read_file.hpp"
 #include "formats/qm/install/install.hpp"
@@ -64,6 +66,32 @@ TEST(ScenarioSources, InstallMapsThenHubMapsWithoutDuplicatesOrDamage) {
         << "without an install the list is the hub's maps";
     EXPECT_TRUE(ui::hub_entries_in(&in, std::nullopt).empty());
     EXPECT_TRUE(ui::hub_entries_in(&in, t / "nowhere").empty());
+}
+
+// Without a mod in play, a hub map that needs an id the hub has not
+// installed is left out of the list; one that needs an installed map plays
+// without a mod and is listed.
+TEST(ScenarioSources, AHubMapNeedingWhatIsNotInstalledIsLeftOut) {
+    morvek_test::TempDir t;
+    const fs::path hub = t / "hub";
+    for (const char* name : {"Lost", "Free", "Second"})
+        write(hub / "maps" / (std::string(name) + ".qmm"), payload(name));
+    hub::Installed list;
+    const auto put = [&](const std::string& id, const std::string& file, std::vector<std::string> needs) {
+        hub::InstalledEntry e;
+        e.version = "1";
+        e.kind = hub::Kind::Map;
+        e.files = {"maps/" + file};
+        e.requires_ = std::move(needs);
+        list.entries[id] = e;
+    };
+    put("lost", "Lost.qmm", {"gone"});
+    put("free", "Free.qmm", {});
+    put("second", "Second.qmm", {"free"});
+    ASSERT_TRUE(hub::save_installed(hub, list));
+    std::vector<std::string> shown = names(ui::scenarios_in(nullptr, hub, std::nullopt));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Free", "Second"}));
 }
 
 TEST(ScenarioSources, TheGateHidesOtherModsMapsAndFilesBaseMaps) {

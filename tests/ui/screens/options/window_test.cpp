@@ -69,7 +69,8 @@ protected:
         frame_input::SWALLOWED.slot() = false;
     }
     // Runs n frames of the window with a script whose frames count from the
-    // next one; answers what each frame returned.
+    // next one; answers what each frame returned. A frame that closes the
+    // window is its last: the frames after run without it, as the App's go on.
     std::vector<bool> frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
         const uint64_t b = screen.shell.frames_begun();
         screen.shell.set_script(script ? script(b) : FrameScript());
@@ -78,17 +79,23 @@ protected:
             for (int i = 0; i < n; ++i) {
                 frame_input::begin_frame();
                 frame_input::SWALLOWED.slot() = false;
-                out.push_back(options_window(s, true, false));
+                if (out.empty() || !out.back()) out.push_back(options_window(s, true, false));
                 co_await shell::next_frame();
             }
         };
         shell::drive(screen.shell, task(screen.shell));
         return out;
     }
+    // A hand's click on the middle of r from frame f, and the frames it takes
+    // with one after its release; a hand's key's frames the same way.
     static FrameScript click_at(uint64_t f, shell::Rect r) {
         const auto m = mid(r);
-        return FrameScript().mouse_move(f, m.x, m.y).click(f, 0, m.x, m.y);
+        return FrameScript().click(f, 0, m.x, m.y);
     }
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
+    static constexpr int KEY_FRAMES = int(shell::HAND_HOLD_FRAMES) + 2;
+    // Whether the window closed, in the last frame run.
+    static bool closed(const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true) == 1 && r.back(); }
     settings::Settings s;
     morvek_test::ArtScreen screen;
 };
@@ -103,8 +110,8 @@ TEST_F(OptionsWindow, TheFirstFrameTakesTheSnapshotAndCancelPutsEverythingBackWi
     keymap::BINDINGS.with_borrow_mut([](auto& b) { keymap::assign(b, keymap::Action::Journal, uint16_t(Key::M)); });
     s.keys = keymap::settings_keys();
     const shell::Rect cancel = DRAWN.slot().cancel;
-    const auto r = frames(1, [&](uint64_t f) { return click_at(f, cancel); });
-    EXPECT_TRUE(r[0]);
+    const auto r = frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, cancel); });
+    EXPECT_TRUE(closed(r));
     EXPECT_FALSE(options_open());
     settings::Settings want = before;
     want.minimap_corner = minimap::Corner::BottomLeft;  // moved on the minimap itself, which Cancel leaves
@@ -120,23 +127,25 @@ TEST_F(OptionsWindow, ApplyAndEnterKeepButATabClickInEntersFrameStaysOpen) {
     s.sfx_volume = 0.2f;
     const std::vector<shell::Rect> tabs = DRAWN.slot().tabs;
     ASSERT_EQ(tabs.size(), 5u);
-    auto r = frames(1, [&](uint64_t f) { return click_at(f, tabs[1]).key(f, Key::Enter); });
-    EXPECT_FALSE(r[0]) << "switching a tab wins over Enter";
+    // Enter goes down in the frame the tab's click comes up.
+    auto r = frames(CLICK_FRAMES,
+                    [&](uint64_t f) { return click_at(f, tabs[1]).key(FrameScript::click_end(f), Key::Enter); });
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "switching a tab wins over Enter";
     EXPECT_EQ(GROUP.slot(), Group::Map);
-    r = frames(1, [&](uint64_t f) { return FrameScript().key(f, Key::Enter); });
-    EXPECT_TRUE(r[0]);
+    r = frames(KEY_FRAMES, [&](uint64_t f) { return FrameScript().key(f, Key::Enter); });
+    EXPECT_TRUE(closed(r));
     EXPECT_EQ(s.sfx_volume, 0.2f);
     EXPECT_FALSE(GROUP.slot()) << "closing goes back to the general page";
     frames(1);
     s.sfx_volume = 0.3f;
     const shell::Rect apply = DRAWN.slot().apply;
-    r = frames(2, [&](uint64_t f) { return click_at(f, apply); });
-    EXPECT_TRUE(r[0]);
+    r = frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, apply); });
+    EXPECT_TRUE(closed(r));
     EXPECT_EQ(s.sfx_volume, 0.3f);
     frames(1);
     s.sfx_volume = 0.9f;
-    r = frames(1, [&](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_TRUE(r[0]);
+    r = frames(KEY_FRAMES, [&](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_TRUE(closed(r));
     EXPECT_EQ(s.sfx_volume, 0.3f) << "Escape puts back";
 }
 
@@ -147,16 +156,16 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
     scene_help("NoSuchRow");
     EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
     frames(1);
-    auto r =
-        frames(1, [](uint64_t f) { return FrameScript().mouse_move(f, 5, 5).click(f, 0, 5, 5).key(f, Key::Enter); });
-    EXPECT_FALSE(r[0]) << "the Enter of the unpinning frame goes nowhere";
+    // Enter goes down in the frame of the click's press, which unpins.
+    auto r = frames(CLICK_FRAMES, [](uint64_t f) { return FrameScript().click(f, 0, 5, 5).key(f + 1, Key::Enter); });
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "the Enter of the unpinning frame goes nowhere";
     EXPECT_FALSE(HELP_PINNED.slot());
     scene_help("Mist");
-    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_FALSE(r[0]) << "Escape first unpins";
+    r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "Escape first unpins";
     EXPECT_FALSE(HELP_PINNED.slot());
-    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_TRUE(r[0]);
+    r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_TRUE(closed(r));
 }
 
 TEST_F(OptionsWindow, PinningAHelpCountsAHelpOpeningAndUnpinningDoesNot) {
@@ -172,10 +181,10 @@ TEST_F(OptionsWindow, PinningAHelpCountsAHelpOpeningAndUnpinningDoesNot) {
     frames(1);
     ASSERT_FALSE(HELP_SPOTS.slot().empty());
     const shell::Rect spot = HELP_SPOTS.slot().front();
-    frames(1, [&](uint64_t f) { return click_at(f, spot); });
+    frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, spot); });
     ASSERT_TRUE(HELP_PINNED.slot());
     EXPECT_EQ(helps(), 1u);
-    frames(1, [&](uint64_t f) { return click_at(f, spot); });
+    frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, spot); });
     EXPECT_FALSE(HELP_PINNED.slot());
     EXPECT_EQ(helps(), 1u);
     analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
@@ -207,14 +216,15 @@ TEST_F(OptionsWindow, OverAGameTheWindowTakesThePhoneRulesPlacementWhenTheyPlace
 TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {
     const shell::Rect box{100, 100, 400, 30};
     std::vector<std::optional<float>> got;
+    // A hand's click on an arrow; what the frames of the click answered.
     auto step = [&](float position, float x) {
-        screen.shell.set_script(FrameScript()
-                                    .mouse_move(screen.shell.frames_begun(), x, 115)
-                                    .click(screen.shell.frames_begun(), 0, x, 115));
+        screen.shell.set_script(FrameScript().click(screen.shell.frames_begun(), 0, x, 115));
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-            frame_input::begin_frame();
-            got.push_back(option_slider_step(box, "", position, 15, 0.05f));
-            co_await shell::next_frame();
+            for (int i = 0; i < CLICK_FRAMES; ++i) {
+                frame_input::begin_frame();
+                if (const auto p = option_slider_step(box, "", position, 15, 0.05f)) got.push_back(p);
+                co_await shell::next_frame();
+            }
         };
         shell::drive(screen.shell, task(screen.shell));
     };
@@ -281,27 +291,28 @@ TEST_F(OptionsWindow, TheKeyWindowListensBindsAndClosesByItsRules) {
     frames(1);
     ASSERT_EQ(DRAWN.slot().key_buttons.size(), 18u);
     const shell::Rect journal = DRAWN.slot().key_buttons[size_t(keymap::Action::Journal)];
-    frames(2, [&](uint64_t f) { return click_at(f, journal); });
+    frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, journal); });
     EXPECT_EQ(keymap::LISTENING.slot(), uint8_t(keymap::Action::Journal));
-    frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Enter); });
+    frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Enter); });
     EXPECT_EQ(keymap::LISTENING.slot(), uint8_t(keymap::Action::Journal)) << "a key without a name waits on";
-    frames(1, [](uint64_t f) { return FrameScript().key(f, Key::M); });
+    frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::M); });
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(s.keys, (Pairs{{"Minimap", "J"}, {"Journal", "M"}}));
     EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
     keymap::LISTENING.slot() = uint8_t(keymap::Action::Photo);
-    auto r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_FALSE(r[0]);
+    auto r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0);
     EXPECT_TRUE(KEYS_OPEN.slot()) << "Escape only stopped the listening";
     EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
     const shell::Rect defaults = DRAWN.slot().defaults;
     keymap::LISTENING.slot() = uint8_t(keymap::Action::Photo);
-    frames(2, [&](uint64_t f) { return click_at(f, defaults); });
+    frames(CLICK_FRAMES, [&](uint64_t f) { return click_at(f, defaults); });
     EXPECT_TRUE(s.keys.empty());
     EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
     EXPECT_EQ(keymap::key_for(keymap::Action::Journal), uint16_t(Key::J));
-    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_FALSE(r[0]) << "from the options, the key window goes back to the other page";
+    r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0)
+        << "from the options, the key window goes back to the other page";
     EXPECT_FALSE(KEYS_OPEN.slot());
     EXPECT_EQ(GROUP.slot(), Group::Other);
     EXPECT_FALSE(BACK_TO_HELP.slot());

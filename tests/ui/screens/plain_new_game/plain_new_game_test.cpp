@@ -34,6 +34,17 @@ void frames(HeadlessShell& shell, int n, const std::function<void(int)>& each) {
     ui::shell::drive(shell, task(shell));
 }
 
+// Frames of a screen until its first answer, at most n; the frame it came in.
+std::optional<size_t> answered(HeadlessShell& shell, int n, const std::function<ui::ScreenResult()>& screen,
+                               ui::ScreenResult& answer) {
+    std::optional<size_t> at;
+    frames(shell, n, [&](int i) {
+        if (at) return;
+        if ((answer = screen())) at = size_t(i);
+    });
+    return at;
+}
+
 ui::ScenarioEntry map_entry(std::string title, std::string map_name, uint32_t w, uint32_t h) {
     auto sc = std::make_shared<qm::qmm::Scenario>();
     sc->header.width = w;
@@ -82,12 +93,14 @@ TEST(PlainScenarioList, ClickingTheDemoAsksForTheClasses) {
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().click(1, 0, 400, 166));
-    std::vector<ui::ScreenResult> results;
-    frames(shell, 3, [&](int) { results.push_back(ui::plain_new_game::scenario_select({}, false)); });
-    EXPECT_FALSE(results[0]);
-    ASSERT_TRUE(results[1]);
-    ASSERT_TRUE(results[1]->is<ui::screen::ClassSelect>());
-    EXPECT_FALSE(results[1]->get<ui::screen::ClassSelect>()->scenario) << "the demo has no scenario";
+    ui::ScreenResult answer;
+    const auto at = answered(
+        shell, int(FrameScript::click_end(1)) + 2, [] { return ui::plain_new_game::scenario_select({}, false); },
+        answer);
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, 2u) << "nothing before the press";
+    ASSERT_TRUE(answer->is<ui::screen::ClassSelect>());
+    EXPECT_FALSE(answer->get<ui::screen::ClassSelect>()->scenario) << "the demo has no scenario";
 }
 
 TEST(PlainClassCards, TextsOfTheBuiltInClasses) {
@@ -143,14 +156,16 @@ TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
     // A click on the class not offered does nothing; on an offered one it starts the game.
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
-    shell.set_script(FrameScript().click(1, 0, 970, 370).click(2, 0, 640, 370));
+    const uint64_t second = FrameScript::click_end(1) + 1;
+    shell.set_script(FrameScript().click(1, 0, 970, 370).click(second, 0, 640, 370));
     std::optional<rules::playthrough::Game> game;
-    std::vector<ui::ScreenResult> results;
-    frames(shell, 3,
-           [&](int) { results.push_back(ui::plain_new_game::class_select(game, builtin(), &e, builtin(), nullptr)); });
-    EXPECT_FALSE(results[1]) << "the covered card does not click";
-    ASSERT_TRUE(results[2]);
-    EXPECT_TRUE(results[2]->is<ui::screen::WorldMap>());
+    ui::ScreenResult answer;
+    const auto at = answered(
+        shell, int(FrameScript::click_end(second)) + 2,
+        [&] { return ui::plain_new_game::class_select(game, builtin(), &e, builtin(), nullptr); }, answer);
+    ASSERT_TRUE(at);
+    EXPECT_GT(*at, second) << "the covered card does not click";
+    EXPECT_TRUE(answer->is<ui::screen::WorldMap>());
     ASSERT_TRUE(game);
     EXPECT_EQ(game->campaign, "frost");
 }
@@ -172,11 +187,11 @@ TEST(PlainClassCards, NoClassOfferedGivesTheMainMenuAndBackTheScenarios) {
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().type(1, "Mira").click(2, 0, 100, 800 - 26 - 22));
-    frames(shell, 3, [&](int) {
-        results.push_back(ui::plain_new_game::class_select(game, builtin(), nullptr, nullptr, nullptr));
-    });
-    ASSERT_TRUE(results[2]);
-    EXPECT_TRUE(results[2]->is<ui::screen::ScenarioSelect>());
+    ui::ScreenResult answer;
+    ASSERT_TRUE(answered(
+        shell, int(FrameScript::click_end(2)) + 2,
+        [&] { return ui::plain_new_game::class_select(game, builtin(), nullptr, nullptr, nullptr); }, answer));
+    EXPECT_TRUE(answer->is<ui::screen::ScenarioSelect>());
     EXPECT_EQ(ui::plain_new_game::HERO_NAME.slot(), "Mira") << "the typed name is kept for the next visit";
     EXPECT_FALSE(game);
 }

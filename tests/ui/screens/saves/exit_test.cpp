@@ -91,6 +91,16 @@ protected:
         return out;
     }
     uint64_t at() { return screen.shell.frames_begun(); }
+    // A hand's click from the run's second frame, its release and a frame after;
+    // a hand's key the same way.
+    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_end(1)) + 2;
+    static constexpr int KEY_FRAMES = int(ui::shell::HAND_HOLD_FRAMES) + 2;
+    // The run's first frame that chose or closed, or its last.
+    static ExitResult answer(const std::vector<ExitResult>& r) {
+        for (const ExitResult& e : r)
+            if (e.choice || e.closed) return e;
+        return r.back();
+    }
     // A point of the red window in its own units (634 x 516).
     static std::pair<float, float> point(float ux, float uy) {
         const float o = 0.9375f;
@@ -107,20 +117,20 @@ protected:
 TEST_F(BattleExit, RestartOnlyAsksAndOnlyTheQuestionsYesRestarts) {
     bool ask = false;
     const auto [rx, ry] = button(178 + 64);
-    auto r = frames(2, ui::shell::FrameScript().click(at() + 1, 0, rx, ry), ask, true);
-    EXPECT_FALSE(r[1].choice);
-    EXPECT_FALSE(r[1].closed);
+    auto r = frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, rx, ry), ask, true);
+    EXPECT_FALSE(answer(r).choice);
+    EXPECT_FALSE(answer(r).closed);
     ASSERT_TRUE(ask) << "Restart raises the question";
     // Escape answers the question No: the window stays.
-    r = frames(2, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Escape), ask, true);
-    EXPECT_FALSE(r[1].choice);
-    EXPECT_FALSE(r[1].closed);
+    r = frames(KEY_FRAMES, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Escape), ask, true);
+    EXPECT_FALSE(answer(r).choice);
+    EXPECT_FALSE(answer(r).closed);
     EXPECT_FALSE(ask);
     // Again, and Enter says yes.
-    frames(2, ui::shell::FrameScript().click(at() + 1, 0, rx, ry), ask, true);
+    frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, rx, ry), ask, true);
     ASSERT_TRUE(ask);
-    r = frames(2, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Enter), ask, true);
-    EXPECT_EQ(r[1].choice, ExitChoice::Restart);
+    r = frames(KEY_FRAMES, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Enter), ask, true);
+    EXPECT_EQ(answer(r).choice, ExitChoice::Restart);
     EXPECT_FALSE(ask);
 }
 
@@ -132,16 +142,17 @@ TEST_F(BattleExit, TheThirdButtonIsRetreatOnlyWithPermissionAndEscapeCloses) {
     for (const Case& c : {Case{true, ExitChoice::Retreat}, Case{false, ExitChoice::BattleCode}}) {
         bool ask = false;
         const auto [x, y] = button(314 + 40);
-        const auto r = frames(2, ui::shell::FrameScript().click(at() + 1, 0, x, y), ask, c.retreat);
-        EXPECT_EQ(r[1].choice, c.third) << c.retreat;
+        const auto r = frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, x, y), ask, c.retreat);
+        EXPECT_EQ(answer(r).choice, c.third) << c.retreat;
         EXPECT_FALSE(ask);
     }
     bool ask = false;
-    const auto r = frames(2, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Escape), ask, false);
-    EXPECT_TRUE(r[1].closed);
-    EXPECT_FALSE(r[1].choice);
+    const auto r = frames(KEY_FRAMES, ui::shell::FrameScript().key(at() + 1, ui::shell::Key::Escape), ask, false);
+    EXPECT_TRUE(answer(r).closed);
+    EXPECT_FALSE(answer(r).choice);
     const auto [cx, cy] = button(634 - 10 - 48);
-    EXPECT_TRUE(frames(2, ui::shell::FrameScript().click(at() + 1, 0, cx, cy), ask, false)[1].closed) << "Cancel";
+    EXPECT_TRUE(answer(frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, cx, cy), ask, false)).closed)
+        << "Cancel";
 }
 
 TEST_F(BattleExit, ThePlainWindowStandsInWithoutThePictureOrWhenTheSceneAsks) {
@@ -164,7 +175,7 @@ TEST_F(BattleExit, ThePlainWindowStandsInWithoutThePictureOrWhenTheSceneAsks) {
         bool ask = false;
         // The window stands in the middle of the room above the bar; its row 220 below its top.
         const float top = std::round(std::max((800 - ui::chrome::bar_height() - 250) / 2, 0.0f));
-        frames(2, ui::shell::FrameScript().click(at() + 1, 0, 640, top + 220), ask, false);
+        frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, 640, top + 220), ask, false);
         EXPECT_EQ(ask, c.plain) << (c.scene ? c.scene : "-") << " picture " << c.picture;
     }
 }

@@ -51,17 +51,24 @@ protected:
         ui::chrome::set_install("/nowhere");
         screen.close();
     }
-    // Frames of the load screen from the title; the probe keeps the last one's texts.
+    // Frames of the load screen from the title; the probe keeps the last one's
+    // texts, `next` the first screen one answered, `answered` the offer's
+    // first answer (the App takes it after the frame).
     void frames(int n, FrameScript script) {
         screen.shell.set_script(std::move(script));
         cues.clear();
+        next.reset();
+        answered.reset();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 ui::frame_input::begin_frame();
                 ui::text_probe::begin_frame();
                 ui::audio::CUES.slot().clear();
                 if (offer_of) offer = offer_of();
-                next = ui::saves::load_screen(nullptr, {}, view, pending, message, offer_of ? &offer : nullptr);
+                ui::ScreenResult r =
+                    ui::saves::load_screen(nullptr, {}, view, pending, message, offer_of ? &offer : nullptr);
+                if (r && !next) next = std::move(r);
+                if (offer.answer && !answered) answered = offer.answer;
                 for (const auto& c : ui::audio::CUES.slot()) cues.push_back(c);
                 co_await ui::shell::next_frame();
             }
@@ -69,9 +76,10 @@ protected:
         ui::shell::drive(screen.shell, task(screen.shell));
     }
     uint64_t at() { return screen.shell.frames_begun(); }
-    FrameScript click(float x, float y) {
-        return std::move(FrameScript().mouse_move(at() + 1, x, y).click(at() + 2, 0, x, y));
-    }
+    // A hand's click from the run's second frame; the frames it takes with its
+    // release and one after.
+    FrameScript click(float x, float y) { return std::move(FrameScript().click(at() + 1, 0, x, y)); }
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
     // Every drawn text that is exactly `t`.
     static std::vector<ui::text_probe::Drawn> drawn(std::string_view t) {
         std::vector<ui::text_probe::Drawn> out;
@@ -99,6 +107,7 @@ protected:
     std::optional<std::string> pending, message;
     std::function<ui::saves::LackingBox()> offer_of;
     ui::saves::LackingBox offer;
+    std::optional<bool> answered;
     ui::ScreenResult next;
     std::vector<ui::audio::Cue> cues;
 };
@@ -178,15 +187,15 @@ TEST_F(LoadScreen, TheModQuestionsYesIsItsOwnWideButton) {
     const auto yes = drawn("Yes");
     ASSERT_FALSE(yes.empty());
     const float x = yes.back().x + yes.back().width / 2 - 50, y = yes.back().y - yes.back().size / 3;
-    frames(3, click(x, y));
-    EXPECT_EQ(offer.answer, std::optional<bool>(true));
+    frames(CLICK_FRAMES, click(x, y));
+    EXPECT_EQ(answered, std::optional<bool>(true));
 }
 
 TEST_F(LoadScreen, ATabClickPlaysTheTabsCue) {
     frames(1, {});
     const ui::saves::Book b = ui::saves::Book::place(false, false, true);
     const ui::shell::Rect tab = b.at_design(166.8529f, b.tab_line - 18, 154.6875f, 30);
-    frames(3, click(tab.x + tab.w / 2, tab.y + tab.h / 2));
+    frames(CLICK_FRAMES, click(tab.x + tab.w / 2, tab.y + tab.h / 2));
     EXPECT_EQ(view.tab, rules::save::SaveKind::Auto);
     EXPECT_NE(std::find(cues.begin(), cues.end(), ui::audio::Cue{4, 0}), cues.end());
 }
@@ -202,7 +211,7 @@ TEST_F(LoadScreen, OnAnUprightPhoneTheBottomRowSharesTheBooksWidth) {
     ASSERT_EQ(b.layout, 1) << "the load screen's phone form";
     const float u = 6 * b.phone_unit(), W = 560 - 3 * u;
     const ui::shell::Rect cancel = b.at_design(17 + 0.8f * W + 3 * u + 4, b.button_y, 1, b.button_height);
-    frames(3, click(cancel.x, cancel.y + cancel.h / 2));
+    frames(CLICK_FRAMES, click(cancel.x, cancel.y + cancel.h / 2));
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->is<ui::screen::MainMenu>()) << "Cancel, near its left edge";
 }

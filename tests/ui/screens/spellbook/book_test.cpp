@@ -53,7 +53,10 @@ struct Book : ::testing::Test {
         game->foe.reset();
     }
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
-    // Runs n frames; answers the first screen the book returned.
+    // The frames a hand's click or key from frame 1 takes, with one after.
+    static constexpr int HAND_FRAMES = int(FrameScript::click_end(1)) + 2;
+    // Runs n frames, up to the first the book answers (the App then leaves
+    // it); answers that screen.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;
         // Script frames count from a shell's first frame: a fresh shell a run.
@@ -61,7 +64,7 @@ struct Book : ::testing::Test {
         ui::shell::set_active(&shell);
         shell.set_script(std::move(script));
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n && !first; ++i) {
                 ui::frame_input::begin_frame();
                 ui::ScreenResult r = ui::spellbook::frame(*game, nullptr, state, notice);
                 if (r && !first) first = r;
@@ -101,16 +104,16 @@ TEST_F(Book, SixteenSpellsMakeTwoPagesAndEachControlTurnsOne) {
     };
     for (const Case& c : cases) {
         state.page = 0;
-        frames(c.script, 3);
+        frames(c.script, HAND_FRAMES);
         EXPECT_EQ(state.page, 1u) << c.what;
     }
-    frames(FrameScript().click(1, 0, next.x, next.y), 3);
+    frames(FrameScript().click(1, 0, next.x, next.y), HAND_FRAMES);
     EXPECT_EQ(state.page, 1u) << "> is disabled on the last page";
-    frames(FrameScript().click(1, 0, prev.x, prev.y), 3);
+    frames(FrameScript().click(1, 0, prev.x, prev.y), HAND_FRAMES);
     EXPECT_EQ(state.page, 0u);
     state.page = 1;
     const auto filter = mid(ui::spellbook::LAYOUT.slot().filter);
-    frames(FrameScript().click(1, 0, filter.x, filter.y), 3);
+    frames(FrameScript().click(1, 0, filter.x, filter.y), HAND_FRAMES);
     EXPECT_EQ(state.filter, 1);
     EXPECT_EQ(state.page, 0u) << "a new filter starts on the first page";
     EXPECT_EQ(ui::spellbook::shown_spells(*game, 2).size(), 2u) << "Firebrand and Rust";
@@ -118,7 +121,7 @@ TEST_F(Book, SixteenSpellsMakeTwoPagesAndEachControlTurnsOne) {
 
 TEST_F(Book, AnOwnSpellClosesToTheMapReadingOrLanded) {
     const auto first = mid(card(0));
-    ui::ScreenResult r = frames(FrameScript().click(1, 0, first.x, first.y), 3);
+    ui::ScreenResult r = frames(FrameScript().click(1, 0, first.x, first.y), HAND_FRAMES);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
     EXPECT_EQ(notice, "Reading «Mending»…");
@@ -127,7 +130,7 @@ TEST_F(Book, AnOwnSpellClosesToTheMapReadingOrLanded) {
     game->reading_steps = 0;
     notice.reset();
     const auto instant = mid(card(5));
-    r = frames(FrameScript().click(1, 0, instant.x, instant.y), 3);
+    r = frames(FrameScript().click(1, 0, instant.x, instant.y), HAND_FRAMES);
     ASSERT_TRUE(r);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->starts_with("Spell 6")) << *notice;
@@ -135,26 +138,26 @@ TEST_F(Book, AnOwnSpellClosesToTheMapReadingOrLanded) {
 
 TEST_F(Book, AnArmySpellAimsUnlessAFightIsPending) {
     const auto fire = mid(card(3));
-    ui::ScreenResult r = frames(FrameScript().click(1, 0, fire.x, fire.y), 3);
+    ui::ScreenResult r = frames(FrameScript().click(1, 0, fire.x, fire.y), HAND_FRAMES);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
     ASSERT_TRUE(ui::world_view::TARGETING.slot().on);
     EXPECT_EQ(ui::world_view::TARGETING.slot().spell, 4u);
     ui::world_view::TARGETING.slot() = {};
     game->foe.emplace();
-    EXPECT_FALSE(frames(FrameScript().click(1, 0, fire.x, fire.y), 3));
+    EXPECT_FALSE(frames(FrameScript().click(1, 0, fire.x, fire.y), HAND_FRAMES));
     EXPECT_FALSE(ui::world_view::TARGETING.slot().on);
 }
 
 TEST_F(Book, NoCastPastTheFifteenthPlaceAndNoneWithoutMana) {
     state.page = 1;
     const auto sixteenth = mid(card(0));
-    EXPECT_FALSE(frames(FrameScript().click(1, 0, sixteenth.x, sixteenth.y), 3));
+    EXPECT_FALSE(frames(FrameScript().click(1, 0, sixteenth.x, sixteenth.y), HAND_FRAMES));
     EXPECT_EQ(state.selected, 15u) << "the click still selects it";
     state.page = 0;
     game->mana = 0;
     const auto first = mid(card(0));
-    EXPECT_FALSE(frames(FrameScript().click(1, 0, first.x, first.y), 3));
+    EXPECT_FALSE(frames(FrameScript().click(1, 0, first.x, first.y), HAND_FRAMES));
     EXPECT_FALSE(notice);
 }
 
@@ -169,7 +172,7 @@ TEST_F(Book, ARefusedCastKeepsTheBookOpenWithTheRulesText) {
 
 TEST_F(Book, EscapeAndTheBooksKeyClose) {
     for (Key k : {Key::Escape, Key::B}) {
-        ui::ScreenResult r = frames(FrameScript().key(1, k), 3);
+        ui::ScreenResult r = frames(FrameScript().key(1, k), HAND_FRAMES);
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->is<ui::screen::WorldMap>());
     }

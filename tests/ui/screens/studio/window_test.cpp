@@ -125,7 +125,7 @@ TEST(StudioWindow, UndoIsDisabledWithoutAStepAndNamesItsStepOnHover) {
     const std::string undo = icons::text(icons::ARROW_CCW);
     const auto at = t.g.where(undo);
     ASSERT_TRUE(at);
-    t.frame(morvek_test::GuiFrames::click(*at));
+    t.frames(morvek_test::GuiFrames::click(*at));
     t.frame();
     EXPECT_TRUE(t.s.log.empty()) << "a disabled undo does nothing";
 
@@ -133,7 +133,7 @@ TEST(StudioWindow, UndoIsDisabledWithoutAStepAndNamesItsStepOnHover) {
     t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
     for (int i = 0; i < 40; ++i) t.frame();  // the hover delay
     EXPECT_TRUE(t.g.shown("Undo · Ctrl+Z (new notes)"));
-    t.frame(morvek_test::GuiFrames::click(*at));
+    t.frames(morvek_test::GuiFrames::click(*at));
     t.frame();
     ASSERT_FALSE(t.s.log.empty());
     EXPECT_EQ(t.s.log.back(), "Undone: new notes");
@@ -317,7 +317,7 @@ TEST(StudioWindow, TheToolColumnShowsTheToolAndItsClickRunsTheCommand) {
     t.settle();
     const auto lasso = t.g.where(icons::text(icons::LASSO));
     ASSERT_TRUE(lasso);
-    t.frame(morvek_test::GuiFrames::click(*lasso));
+    t.frames(morvek_test::GuiFrames::click(*lasso));
     t.frame();
     t.frame();
     EXPECT_EQ(t.s.canvas.tool, ui::studio::map_tab::LASSO);
@@ -325,7 +325,7 @@ TEST(StudioWindow, TheToolColumnShowsTheToolAndItsClickRunsTheCommand) {
     // The trigger zone's button does nothing.
     const auto zone = t.g.where(icons::text(icons::NODES));
     ASSERT_TRUE(zone);
-    t.frame(morvek_test::GuiFrames::click(*zone));
+    t.frames(morvek_test::GuiFrames::click(*zone));
     t.frame();
     EXPECT_EQ(t.s.canvas.tool, ui::studio::map_tab::LASSO);
     // In the Story workspace there is no tool column.
@@ -350,7 +350,7 @@ TEST(StudioWindow, TheSoloViewStoresNothingAndResettingDropsTheKey) {
     const auto before = t.s.layouts[0];
     const auto cross = t.g.where(icons::text(icons::CROSS));
     ASSERT_TRUE(cross);
-    t.frame(morvek_test::GuiFrames::click(*cross));
+    t.frames(morvek_test::GuiFrames::click(*cross));
     t.frame();
     t.frame();
     EXPECT_EQ(ui::studio::workspaces::to_json(t.s.layouts[0]), ui::studio::workspaces::to_json(before));
@@ -404,7 +404,7 @@ TEST(StudioWindow, TheMapTabsStripStaysInsideTheTabWithEveryTool) {
     for (const auto& [heading, below, tool] : rows) {
         const auto at = t.g.where(heading);
         ASSERT_TRUE(at) << heading;
-        t.frame(morvek_test::GuiFrames::click({at->first + 40, at->second + below}));
+        t.frames(morvek_test::GuiFrames::click({at->first + 40, at->second + below}));
         t.frame();
         t.frame();
         EXPECT_EQ(t.s.canvas.tool, tool) << heading;

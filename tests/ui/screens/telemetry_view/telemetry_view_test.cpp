@@ -72,13 +72,16 @@ protected:
         };
         ui::shell::drive(screen.shell, task(screen.shell));
     }
-    // Presses the i-th button of the page shown now.
+    // A hand's click on the i-th button of the page shown now, its release
+    // and a frame after.
     void press(const Page& p, std::size_t i) {
         const auto b = button_rect(layout(p, 1280, 800).box, p.buttons.size(), i);
-        frames(3, [&](uint64_t f) { return FrameScript().click(f + 1, 0, b.x + b.w / 2, b.y + b.h / 2); });
+        frames(int(FrameScript::click_end(1)) + 2,
+               [&](uint64_t f) { return FrameScript().click(f + 1, 0, b.x + b.w / 2, b.y + b.h / 2); });
     }
+    // A hand's Escape, held and let go.
     void escape() {
-        frames(2, [](uint64_t f) { return FrameScript().key(f + 1, Key::Escape); });
+        frames(int(ui::shell::HAND_HOLD_FRAMES) + 2, [](uint64_t f) { return FrameScript().key(f + 1, Key::Escape); });
     }
     std::vector<std::string> paths() {
         std::lock_guard lock(hub->queue_mutex());

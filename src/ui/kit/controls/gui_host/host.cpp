@@ -37,6 +37,9 @@ int slot_of(Key key) {
     return -1;
 }
 
+// The shell numbers the buttons left, middle, right; the toolkit left, right, middle.
+constexpr int TOOLKIT_BUTTON_OF_SHELLS[3] = {ImGuiMouseButton_Left, ImGuiMouseButton_Middle, ImGuiMouseButton_Right};
+
 bool is_ctrl(Key k) { return k == Key::LeftControl || k == Key::RightControl; }
 bool is_shift(Key k) { return k == Key::LeftShift || k == Key::RightShift; }
 bool is_alt(Key k) { return k == Key::LeftAlt || k == Key::RightAlt; }
@@ -219,7 +222,7 @@ void Host::new_frame() {
             if (std::find(buttons_changed.begin(), buttons_changed.end(), b->button) != buttons_changed.end()) break;
             buttons_changed.push_back(b->button);
             s_->mouse_x = b->x, s_->mouse_y = b->y;
-            io.MouseDown[b->button] = b->down && !held;
+            io.MouseDown[TOOLKIT_BUTTON_OF_SHELLS[b->button]] = b->down && !held;
         } else if (const auto* w = std::get_if<shell::WheelEvent>(&e)) {
             if (!held) io.MouseWheel += w->dy, io.MouseWheelH += w->dx;
         } else if (const auto* win = std::get_if<shell::WindowEvent>(&e)) {

@@ -107,6 +107,18 @@ bool selectable(std::string_view label, bool selected) {
     return clicked;
 }
 
+bool clicked_in(shell::Rect r) {
+    const ImVec2 min(r.x, r.y), max(r.x + r.w, r.y + r.h);
+    const ImVec2 from = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+    return ImGui::IsMouseReleased(ImGuiMouseButton_Left) && ImGui::IsMouseHoveringRect(min, max) && from.x >= min.x &&
+           from.y >= min.y && from.x < max.x && from.y < max.y;
+}
+
+bool item_clicked() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return ImGui::IsItemHovered() && clicked_in({min.x, min.y, max.x - min.x, max.y - min.y});
+}
+
 bool checkbox(std::string_view label, bool& value) {
     const std::string l(label);
     const bool changed = ImGui::Checkbox(l.c_str(), &value);

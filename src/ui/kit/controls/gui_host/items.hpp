@@ -23,6 +23,14 @@ bool button(std::string_view label, float w = 0, float h = 0, bool enabled = tru
 bool selectable(std::string_view label, bool selected);
 bool checkbox(std::string_view label, bool& value);
 
+// A click on what the toolkit draws but does not make clickable (a label, a
+// row of them): true on the frame the primary button is let go over the
+// rectangle (points) after a press that began in it, as a button answers,
+// not on the press.
+bool clicked_in(shell::Rect r);
+// The same on the item just drawn, while it is hovered.
+bool item_clicked();
+
 // Empty room below the last item.
 void space(float points);
 // A separator line with `spacing` points shared above and below it.

@@ -26,17 +26,22 @@ uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::so
     const bool hovered = enabled && !frame_input::SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
     const bool pressed = frame_input::is_mouse_button_pressed(0), released = frame_input::is_mouse_button_released(0),
                down = frame_input::is_mouse_button_down(0);
-    if (BLOCKED.slot()) return hovered ? HOVERED : 0;
+    // A screen drawn beneath a window with the input held sees no button, and
+    // must not disarm the press the window's button took.
+    if (BLOCKED.slot() || frame_input::HELD.slot()) return hovered ? HOVERED : 0;
     Capture& c = BUTTON_CAPTURE.slot();
-    if (hovered && pressed) c = {true, key};
+    const bool released_here = c.released_now && c.key == key;
+    if (hovered && pressed && !released_here) c = {true, key, false};
     else if (!released && !down) c.armed = false;
-    const bool same = c.key == key;
     bool held = false, clicked = false;
-    if (c.armed && same && hovered) {
+    if ((c.armed || released_here) && c.key == key && hovered) {
         held = down;
         clicked = released;
     }
-    if (released && same) c.armed = false;
+    if (released && c.key == key && c.armed) {
+        c.armed = false;
+        c.released_now = true;
+    }
     return (hovered ? HOVERED : 0) | (held ? HELD_DOWN : 0) | (clicked ? CLICKED : 0);
 }
 

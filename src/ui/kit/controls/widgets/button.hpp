@@ -16,6 +16,11 @@ namespace ui::widgets {
 struct Capture {
     bool armed = false;
     shell::Rect key;
+    // A release on the captured button came in this frame: the rest of the
+    // frame still answers CLICKED for it (a screen reads a button to draw it
+    // and again to act on it, and both must agree). Forgotten as the next
+    // frame's input begins.
+    bool released_now = false;
 };
 inline constinit local::Local<Capture> BUTTON_CAPTURE{[] { return Capture(); }};
 

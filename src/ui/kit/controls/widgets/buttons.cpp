@@ -141,18 +141,19 @@ bool red_button(std::string_view label, Rect r, std::source_location where) {
     return clicked;
 }
 
-std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width) {
+std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width,
+                             std::source_location where) {
     const float size = fit_size(label, width - 28, 17);
     const std::string shown = ellipsize(label, width - 28, size);
     const float lw = measure(shown, size).width;
-    const bool hovered = pointer_in(x, y, lw + 28, 22);
-    if (display::DP > 0) note_finger_target({x, y, lw + 28, 22});
+    // A button's click: the release of a press that began on it.
+    const uint32_t st = button_state({x, y, lw + 28, 22}, true, where);
     const Rect box{x, y + 2, 18, 18};
     chrome::fill(box, FIELD);
-    chrome::outline(box, 1, hovered ? LIGHT : OUTLINE);
+    chrome::outline(box, 1, st & HOVERED ? LIGHT : OUTLINE);
     if (checked) tick(x, y, 1);
     text_exact(shown, LIGHT, x + 24, y + 16, size);
-    if (hovered && press_allowed() && frame_input::is_mouse_button_pressed(0)) {
+    if (st & CLICKED) {
         CLAIMED.slot() = true;
         return !checked;
     }

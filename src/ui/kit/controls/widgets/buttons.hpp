@@ -35,7 +35,8 @@ void compact_button_label(std::string_view label, shell::Rect r, shell::Color co
 bool press_allowed();
 
 // The new state when toggled this frame.
-std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width);
+std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width,
+                             std::source_location where = std::source_location::current());
 std::optional<bool> checkbox_row_centred(shell::Rect r, std::string_view label, bool checked, float size,
                                          std::source_location where = std::source_location::current());
 

@@ -10,6 +10,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 
 namespace ui::widgets {
 
@@ -41,8 +42,14 @@ void rotate_fingers() {
 }
 
 namespace {
-// The input layer turns the lists over as each frame's input begins.
-[[maybe_unused]] const bool ROTATING = (frame_input::on_frame_start(rotate_fingers), true);
+// The input layer turns the widgets' frame over as each frame's input
+// begins: the finger lists, and the capture's release, which answers only
+// within its own frame (a shell that starts again counts its frames from 0).
+void widgets_frame_start() {
+    rotate_fingers();
+    BUTTON_CAPTURE.slot().released_now = false;
+}
+[[maybe_unused]] const bool ROTATING = (frame_input::on_frame_start(widgets_frame_start), true);
 }  // namespace
 
 void note_finger_target(Rect r) {

@@ -96,7 +96,8 @@ Terms terms() {
 bool upright(const Terms& t) { return t.density && t.H > t.W; }
 // Title windows stand above the upright menu's chips.
 float title_room_bottom(const Terms& t) {
-    return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE, display::TEXT_SIZE)
+    return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE.slot(),
+                                    display::TEXT_SIZE)
         .chips_top;
 }
 

@@ -95,5 +95,5 @@ MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, 
 MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t);
 
 // The height the install's help takes on an upright title, 0 without it.
-inline float BLOCK_RESERVE = 0;
+inline constinit local::Local<float> BLOCK_RESERVE{[] { return 0.0f; }};
 }  // namespace ui::main_menu

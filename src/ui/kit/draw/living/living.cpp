@@ -28,11 +28,11 @@ float smoothstep01(float x) {
 bool parse_on(std::string_view text) { return platform::trim(text) == "1"; }
 
 bool env_on() {
-    static const bool on = [] {
+    static constinit local::Local<bool> ON{[] {
         const auto v = platform::env_text("MORVEK_LIVING");
         return v && parse_on(*v);
-    }();
-    return on;
+    }};
+    return ON.slot();
 }
 
 bool cloth_look(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, std::array<float, 4> r) {

@@ -29,10 +29,7 @@ std::string_view trim(std::string_view s) {
 
 bool env_on_value(const char* value) { return value && trim(value) == "1"; }
 
-bool env_on() {
-    static const bool value = env_on_value(std::getenv("MORVEK_HOLIDAY"));
-    return value;
-}
+bool env_on() { return ENV_ON.slot(); }
 
 // The configuration's date rule, and a day the calendar has: today must be one.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text) {

@@ -29,7 +29,8 @@ inline constinit local::Local<std::optional<std::string>> PLAYED{[] { return std
 
 // Only "1" (blanks around it ignored) turns the look on.
 bool env_on_value(const char* value);
-// MORVEK_HOLIDAY forces the look on, read once.
+// MORVEK_HOLIDAY forces the look on, read on a thread's first use.
+inline constinit local::Local<bool> ENV_ON{[] { return env_on_value(std::getenv("MORVEK_HOLIDAY")); }};
 bool env_on();
 // "YYYY-MM-DD" with a real calendar day, blanks around it ignored.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text);

@@ -23,31 +23,25 @@ std::optional<float> parse_scale(std::string_view text) {
 }
 
 bool env_live() {
-    static const bool on = [] {
+    static constinit local::Local<bool> ON{[] {
         const auto v = platform::env_text("MORVEK_LIVE_WATER");
         return v && parse_live(*v);
-    }();
-    return on;
+    }};
+    return ON.slot();
 }
 
-std::optional<uint32_t> env_every() {
-    static const std::optional<uint32_t> n = []() -> std::optional<uint32_t> {
-        const auto v = platform::env_text("MORVEK_WATER_EVERY");
-        return v ? parse_every(*v) : std::nullopt;
-    }();
-    return n;
+std::optional<uint32_t> every_from_env() {
+    const auto v = platform::env_text("MORVEK_WATER_EVERY");
+    return v ? parse_every(*v) : std::nullopt;
 }
 
-std::optional<float> env_scale() {
-    static const std::optional<float> s = []() -> std::optional<float> {
-        const auto v = platform::env_text("MORVEK_WATER_SCALE");
-        if (!v) return std::nullopt;
-        const auto s = parse_scale(*v);
-        if (!s)
-            platform::refuse_env("display", "MORVEK_WATER_SCALE",
-                                 "is not a scale from 0.25 to 1; using the water quality's scale");
-        return s;
-    }();
+std::optional<float> scale_from_env() {
+    const auto v = platform::env_text("MORVEK_WATER_SCALE");
+    if (!v) return std::nullopt;
+    const auto s = parse_scale(*v);
+    if (!s)
+        platform::refuse_env("display", "MORVEK_WATER_SCALE",
+                             "is not a scale from 0.25 to 1; using the water quality's scale");
     return s;
 }
 
@@ -66,12 +60,12 @@ void follow_staged() {
 bool live_now() { return LIVE.slot() && map_anim::LEVEL.slot() > 0; }
 
 uint32_t redraw_interval() {
-    if (const auto n = env_every()) return *n;
+    if (const auto n = ENV_EVERY.slot()) return *n;
     return uint32_t(RATE.slot()) + 1;
 }
 
 float picture_scale() {
-    if (const auto s = env_scale()) return *s;
+    if (const auto s = ENV_SCALE.slot()) return *s;
     switch (QUALITY.slot()) {
         case Quality::Medium: return 0.75f;
         case Quality::Low: return 0.5f;

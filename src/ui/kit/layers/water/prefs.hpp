@@ -25,10 +25,14 @@ bool parse_live(std::string_view text);
 std::optional<uint32_t> parse_every(std::string_view text);
 std::optional<float> parse_scale(std::string_view text);
 
-// MORVEK_LIVE_WATER, MORVEK_WATER_EVERY, MORVEK_WATER_SCALE, each read once.
+// MORVEK_LIVE_WATER, read once per thread.
 bool env_live();
-std::optional<uint32_t> env_every();
-std::optional<float> env_scale();
+std::optional<uint32_t> every_from_env();
+std::optional<float> scale_from_env();
+// MORVEK_WATER_EVERY and MORVEK_WATER_SCALE over the settings, each read on a
+// thread's first use.
+inline constinit local::Local<std::optional<uint32_t>> ENV_EVERY{[] { return every_from_env(); }};
+inline constinit local::Local<std::optional<float>> ENV_SCALE{[] { return scale_from_env(); }};
 
 // Live water = map_live_water or MORVEK_LIVE_WATER; the rate and quality as set.
 void follow(const settings::Settings& settings);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,9 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <span>
 
 #include "core/diag/log.hpp"
+#include "core/diag/say.hpp"
 #include "core/digest/sha256.hpp"
+#include "core/platform/fd.hpp"
 #include "core/platform/write_file.hpp"
 #include "formats/qm/gfx/png.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
@@ -93,15 +97,11 @@ bool print_plan() {
 
 void log(std::string message) {
     diag::log("trailer: " + message);
-    // Flushed at once: the program may end without flushing its streams.
-    if (print_plan()) {
-        std::printf("%s\n", message.c_str());
-        std::fflush(stdout);
-    }
+    if (print_plan()) diag::print_out(message + "\n");
 }
 
 void warn(std::string message) {
-    std::fprintf(stderr, "trailer warning: %s\n", message.c_str());
+    diag::print_err("trailer warning: " + message + "\n");
     log("warning: " + message);
 }
 
@@ -390,94 +390,90 @@ std::optional<int> Sinks::close_encoder() {
     return status;
 }
 
-SoundTrack::SoundTrack(std::string out, SoundLoader load, platform::Fd fd)
-    : out_(std::move(out)), raw_(beside(out_, "mix.s16")), load_(std::move(load)), fd_(std::move(fd)),
-      mix_([this](std::span<const uint8_t> block) {
-          auto w = platform::write_all(
-              fd_.get(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()), raw_);
-          if (!w.ok()) {
-              warn(raw_ + ": " + w.error().text + "; the video stays silent");
-              write_failed_ = true;
-          }
-          return w.ok();
-      }) {}
-
-std::shared_ptr<SoundTrack> SoundTrack::open(const std::string& out, SoundLoader load) {
-    const std::string raw = beside(out, "mix.s16");
-    auto fd = platform::create_fresh(raw);
-    if (!fd.ok()) {
-        warn(raw + ": " + fd.error().text + "; the video stays silent");
-        return nullptr;
+std::vector<std::optional<double>> music_limits(const std::vector<::trailer::SoundStart>& starts, double duration) {
+    std::vector<double> music;
+    for (const ::trailer::SoundStart& s : starts)
+        if (s.entry->kind == ::trailer::SoundEntry::Kind::Music) music.push_back(s.seconds);
+    std::vector<std::optional<double>> out;
+    for (const ::trailer::SoundStart& s : starts) {
+        if (s.entry->kind != ::trailer::SoundEntry::Kind::Music) {
+            out.emplace_back();
+            continue;
+        }
+        double until = duration;
+        for (const double m : music)
+            if (m > s.seconds + 1e-9) {
+                until = std::min(until, m);
+                break;
+            }
+        out.emplace_back(until - s.seconds);
     }
-    return std::shared_ptr<SoundTrack>(new SoundTrack(out, std::move(load), std::move(fd).value()));
+    return out;
 }
 
-void SoundTrack::feed(::trailer::SoundLog& log_in, uint32_t fps, double upto) {
-    for (const ::trailer::SoundStart& s : log_in.starts(fps)) {
-        ++events_;
-        auto it = decoded_.find(s.entry->name);
-        if (it == decoded_.end()) {
-            auto pcm = load_(s.entry->name);
+std::optional<Joined> join_sound(const ::trailer::SoundLog& log_in, uint32_t fps, double duration,
+                                 const std::string& out, const std::string& video, const SoundLoader& load) {
+    Joined j{beside(out, "muxed.mp4"), beside(out, "mix.wav"), log_in.entries.size(), 0};
+    const std::vector<::trailer::SoundStart> starts = log_in.starts(fps);
+    const std::vector<std::optional<double>> limits = music_limits(starts, duration);
+    std::map<std::string, std::shared_ptr<const qm::sound::Pcm>> decoded;
+    std::vector<::trailer::MixInput> inputs;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const ::trailer::SoundEntry& e = *starts[i].entry;
+        auto it = decoded.find(e.name);
+        if (it == decoded.end()) {
+            auto pcm = load(e.name);
             if (!pcm.ok()) {
-                warn("sound " + s.entry->name + ": " + pcm.error());
+                warn("sound " + e.name + ": " + pcm.error());
                 continue;
             }
-            qm::sound::Pcm at = std::move(pcm).value();
-            if (at.rate != ::trailer::MIX_RATE) at = at.resampled(::trailer::MIX_RATE);
-            it = decoded_.emplace(s.entry->name, std::make_shared<const qm::sound::Pcm>(std::move(at))).first;
+            it = decoded.emplace(e.name, std::make_shared<const qm::sound::Pcm>(std::move(pcm).value())).first;
         }
-        const bool music = s.entry->kind == ::trailer::SoundEntry::Kind::Music;
-        tracks_ += music;
-        mix_.add(it->second, s.seconds, std::nullopt, music ? 0.6f : 0.9f, music);
+        const bool music = e.kind == ::trailer::SoundEntry::Kind::Music;
+        j.tracks += music;
+        inputs.push_back({limits[i], it->second, starts[i].seconds, music ? 0.6f : 0.9f});
     }
-    log_in.entries.clear();
-    (void)mix_.advance(upto);
-}
-
-void SoundTrack::discard() {
-    (void)fd_.close();
-    std::error_code ec;
-    std::filesystem::remove(raw_, ec);
-}
-
-std::string SoundTrack::join(double duration, const std::string& video) {
-    (void)mix_.advance(duration);
-    const bool whole = !write_failed_ && ::fsync(fd_.get()) == 0 && fd_.close();
-    std::error_code ec;
-    if (!whole) {
-        if (!write_failed_) warn(raw_ + ": cannot be written out; the video stays silent");
-        std::filesystem::remove(raw_, ec);
-        return video;
+    auto fd = platform::create_fresh(j.wav);
+    if (!fd.ok()) {
+        warn(j.wav + ": " + fd.error().text);
+        return std::nullopt;
     }
-    const std::string muxed = beside(out_, "muxed.mp4");
+    std::optional<std::string> failed;
+    const std::optional<std::string> refused =
+        ::trailer::mix_wav(inputs, duration, [&](std::span<const uint8_t> bytes) {
+            auto w = platform::write_all(
+                fd->get(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), j.wav);
+            if (!w.ok()) failed = w.error().text;
+            return w.ok();
+        });
+    if (!failed && !refused && (::fsync(fd->get()) != 0 || !fd->close())) failed = errno_text(errno);
+    if (failed || refused) {
+        warn(j.wav + ": " + failed.value_or(refused.value_or("")));
+        return std::nullopt;
+    }
     auto child = spawn({"ffmpeg",    "-y",
                         "-loglevel", "error",
                         "-i",        as_ffmpeg_path(video),
-                        "-f",        "s16le",
-                        "-ar",       std::to_string(::trailer::MIX_RATE),
-                        "-ac",       "2",
-                        "-i",        as_ffmpeg_path(raw_),
+                        "-i",        as_ffmpeg_path(j.wav),
                         "-map",      "0:v",
                         "-map",      "1:a",
                         "-c:v",      "copy",
                         "-c:a",      "aac",
                         "-b:a",      "192k",
-                        "-shortest", as_ffmpeg_path(muxed)},
+                        "-shortest", as_ffmpeg_path(j.video)},
                        false);
-    const auto silent = [&](std::string why) {
-        std::filesystem::remove(raw_, ec);
-        std::filesystem::remove(muxed, ec);
-        warn(why);
-        return video;
-    };
-    if (!child.ok()) return silent("cannot start ffmpeg for the sound: " + child.error());
+    if (!child.ok()) {
+        warn("cannot start ffmpeg for the sound: " + child.error());
+        return std::nullopt;
+    }
     const int status = finish_child(*child);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return silent("ffmpeg muxing the sound ended with " + status_text(status));
-    std::filesystem::remove(raw_, ec);
-    log("sound: " + std::to_string(events_) + " events, " + std::to_string(tracks_) + " music tracks, muxed into " +
-        out_);
-    return muxed;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        warn("ffmpeg muxing the sound ended with " + status_text(status));
+        std::error_code ec;
+        std::filesystem::remove(j.video, ec);
+        return std::nullopt;
+    }
+    return j;
 }
 
 }  // namespace ui::trailer

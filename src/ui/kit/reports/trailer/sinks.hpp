@@ -1,6 +1,6 @@
 // The trailer's outputs: numbered PNG frames, the SHA-256 list of the frames
 // and the video, made by the outside encoder "ffmpeg" fed through a pipe,
-// later joined with the mixed sound track.
+// after the last frame joined with the mixed sound track.
 #pragma once
 
 #include <sys/types.h>
@@ -8,14 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "core/platform/fd.hpp"
 #include "core/trailer/sound_log.hpp"
 #include "formats/qm/sound/pcm.hpp"
 #include "formats/trailer/mix.hpp"
@@ -49,7 +47,7 @@ std::string video_work_name(const std::string& out, long long pid);
 std::string as_ffmpeg_path(const std::string& path);
 // "frame_" + at least six digits + ".png".
 std::string frame_name(uint64_t n);
-// "clip.mp4" gives "clip.<ext>" ("clip.mix.s16"); no extension gets ".<ext>".
+// "clip.mp4" gives "clip.<ext>" ("clip.mix.wav"); no extension gets ".<ext>".
 std::string beside(const std::string& out, const std::string& ext);
 // The frame's hash line: rows given top row first, hashed bottom row first.
 std::string hash_line(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
@@ -124,41 +122,22 @@ private:
 // The sound of a sound log entry by its name: decoded PCM or the error.
 using SoundLoader = std::function<base::Result<qm::sound::Pcm, std::string>(const std::string& name)>;
 
-// The shot's sound track, mixed as the frames go into a raw sample file
-// beside the video (an effect whole at gain 0.9, a music track at 0.6 until
-// the next one starts or the shot ends) and joined with the video at the
-// end; its memory stays the sounds playing, whatever the shot's length.
-// Each sound is loaded once; one that fails warns and is left out.
-class SoundTrack {
-public:
-    static std::shared_ptr<SoundTrack> open(const std::string& out, SoundLoader load);
-    SoundTrack(const SoundTrack&) = delete;
-    SoundTrack& operator=(const SoundTrack&) = delete;
+// The music tracks' limits of a log, in its order (none for an effect): a
+// track plays until the first later music start or the shot's end.
+std::vector<std::optional<double>> music_limits(const std::vector<::trailer::SoundStart>& starts, double duration);
 
-    // Takes the log's entries (and empties it) and mixes the frames before
-    // `upto` seconds: the log holds no sound starting earlier later on.
-    void feed(::trailer::SoundLog& log, uint32_t fps, double upto);
-    // Mixes to `duration` seconds and joins the silent `video` with the
-    // track: the joined video to keep, or on a failure (which warns) the
-    // silent one.
-    std::string join(double duration, const std::string& video);
-    // The render kept no video: the mixed samples go unjoined.
-    void discard();
-
-    size_t events() const { return events_; }
-    size_t tracks() const { return tracks_; }
-    const ::trailer::StreamMix& mix() const { return mix_; }
-
-private:
-    SoundTrack(std::string out, SoundLoader load, platform::Fd fd);
-    std::string out_, raw_;
-    SoundLoader load_;
-    platform::Fd fd_;
-    std::map<std::string, std::shared_ptr<const qm::sound::Pcm>> decoded_;
-    ::trailer::StreamMix mix_;
-    size_t events_ = 0, tracks_ = 0;
-    bool write_failed_ = false;
+// The shot's sound track after the last frame: each logged sound (decoded
+// once a join; one that cannot be read warns and is left out), an effect
+// whole at gain 0.9, a music track at 0.6 until the next starts, mixed over
+// `duration` into the WAV beside `out` ("clip.mix.wav") and joined with the
+// silent `video` into "clip.muxed.mp4". The joined video, or none when the
+// join failed: it warned, and the silent video and the WAV stay.
+struct Joined {
+    std::string video, wav;
+    size_t events = 0, tracks = 0;
 };
+std::optional<Joined> join_sound(const ::trailer::SoundLog& log, uint32_t fps, double duration, const std::string& out,
+                                 const std::string& video, const SoundLoader& load);
 
 // "trailer: " + message into the run log (and the standard output when
 // planning); warnings also on the standard error.

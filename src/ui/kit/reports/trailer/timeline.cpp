@@ -37,8 +37,9 @@ float flat_zoom(std::optional<float> zoom) {
     return std::clamp(z, 0.4f, 2.0f);
 }
 
-std::vector<size_t> due_actions(const std::vector<::trailer::Action>& actions, uint64_t& next, double t) {
-    return due(actions, next, t, [](const ::trailer::Action& a) { return ::trailer::action_time(a); });
+std::optional<size_t> next_due_action(const std::vector<::trailer::Action>& actions, uint64_t& next, double t) {
+    if (next >= actions.size() || ::trailer::action_time(actions[next]) > t + 1e-9) return std::nullopt;
+    return next++;
 }
 
 std::string shortest(double v) {

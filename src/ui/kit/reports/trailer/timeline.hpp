@@ -35,8 +35,8 @@ std::vector<size_t> due(const std::vector<T>& items, uint64_t& next, double t, T
     while (next < items.size() && time_of(items[next]) <= t + 1e-9) out.push_back(next++);
     return out;
 }
-// The actions due by t, by their times.
-std::vector<size_t> due_actions(const std::vector<::trailer::Action>& actions, uint64_t& next, double t);
+// The next action due by t, by its time; `next` moves past it.
+std::optional<size_t> next_due_action(const std::vector<::trailer::Action>& actions, uint64_t& next, double t);
 
 // A number in its shortest decimal form: 6.5 as "6.5", 6 as "6".
 std::string shortest(double v);

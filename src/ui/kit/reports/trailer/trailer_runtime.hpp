@@ -27,8 +27,6 @@ struct SoundRec {
     jukebox::Jukebox jukebox;
     bool music = true;
     ::trailer::SoundLog log;
-    // The mix, as the frames go, when the run writes a video.
-    std::shared_ptr<SoundTrack> track;
 };
 
 // The free camera's values: the target in map units, angles in degrees.

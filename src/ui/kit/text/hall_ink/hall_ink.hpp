@@ -40,12 +40,11 @@ struct Page {
     float column = 0;
 };
 
-// Every blend by unpacking the channels, or through the subtraction tables
-// (ui::subtract16). The same pixels either way; the channels are the faster
-// here (the benchmark bench/ui/kit/menu_art.cpp measures both), so the page
-// blends by them.
+// Every blend through the subtraction tables (ui::subtract16), as the page
+// is drawn, or by unpacking the channels: the same pixels either way, the
+// channels the tables' reference (bench/ui/kit/menu_art.cpp times both).
 enum class Blend : uint8_t { Channels, Tables };
-Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend = Blend::Channels);
+Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend = Blend::Tables);
 float text_width(const qm_font::BitmapFont& font, std::string_view text);
 
 }  // namespace ui::hall_ink

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "core/diag/log.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/locale.hpp"
@@ -20,9 +19,6 @@ struct State {
     std::mutex lock;
     std::vector<std::pair<std::string, std::string>> install;  // (data prefix, label)
     std::optional<std::string> chosen;
-    // A stored language no built-in choice names: taken once an install
-    // offers it.
-    std::optional<std::string> pending;
 };
 
 // Created on first use; never held across a call out of this file.
@@ -80,19 +76,6 @@ void set_install(const std::filesystem::path& install_folder) {
     for (auto& l : qm::text::english::discover(install_folder))
         pairs.emplace_back(std::move(l.prefix), std::move(l.name));
     std::optional<std::string> next;
-    std::optional<std::string> pending;
-    {
-        State& s = STATE();
-        std::lock_guard lock(s.lock);
-        pending = std::exchange(s.pending, std::nullopt);
-    }
-    if (pending)
-        for (const auto& [prefix, label] : pairs)
-            if (text::ascii::iequals(prefix, *pending)) {
-                diag::log("settings: language \"" + *pending + "\" is the install's " + label);
-                set(prefix);
-                break;
-            }
     if (auto chosen = data_prefix()) {
         next = "Eng";
         for (const Choice& c : choices_with(pairs))
@@ -154,14 +137,9 @@ void init() {
     if (auto lang = i18n::lang_from_code(stored)) {
         set(*lang == i18n::Lang::Russian ? std::nullopt : std::optional<std::string>("Eng"));
     } else if (!stored.empty()) {
-        // Only an install can offer another language; until one does,
-        // English, and the file keeps the choice.
-        diag::log("settings: language \"" + std::string(stored).substr(0, 64) +
-                  "\" is not \"ru\" or \"en\"; using English until an install offers it");
-        set("Eng");
-        State& s = STATE();
-        std::lock_guard lock(s.lock);
-        s.pending = std::string(stored);
+        // An install's own language: the install, once adopted, keeps it or
+        // falls back to English.
+        set(std::string(stored));
     } else if (font && russian) {
         set(std::nullopt);
     } else {

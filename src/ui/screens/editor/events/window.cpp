@@ -17,6 +17,7 @@
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/editor/events/events.hpp"
@@ -110,9 +111,10 @@ EventsAction window(EventsState& state, const qm::qmm::Scenario& s, const ::edit
         const uint16_t n = shown[state.list_scroll + r];
         const qm::qmm::Event& e = s.events[n - 1];
         const float ry = list_top + 24 * float(r);
-        const bool hovered = widgets::pointer_in(x0, ry, P, 23) && !widgets::popup_open();
-        if (state.selected == n) chrome::fill({x0, ry, P, 23}, {0.45f, 0.34f, 0.16f, 1});
-        else if (hovered) chrome::fill({x0, ry, P, 23}, {0.25f, 0.2f, 0.13f, 1});
+        const Rect row{x0, ry, P, 23};
+        const uint32_t st = widgets::popup_open() ? 0 : widgets::button_state_in(row, row, true);
+        if (state.selected == n) chrome::fill(row, {0.45f, 0.34f, 0.16f, 1});
+        else if (st & widgets::HOVERED) chrome::fill(row, {0.25f, 0.2f, 0.13f, 1});
         chrome::fill({x0 + 3, ry + 5, 8, 13}, group_colour(e.group_colour));
         std::string number = std::to_string(n);
         number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
@@ -120,7 +122,7 @@ EventsAction window(EventsState& state, const qm::qmm::Scenario& s, const ::edit
         const std::string text = number + " " + kinds[std::min<uint8_t>(e.kind, 5)] + "  " +
                                  std::string(search::unicode::trim(title));
         widgets::text(widgets::cut_to_width(text, P - 20, 16), look::TEXT, x0 + 16, ry + 17, 16);
-        if (hovered && widgets::clicked()) {
+        if (st & widgets::CLICKED) {
             state.selected = n;
             widgets::CLAIMED.slot() = true;
         }

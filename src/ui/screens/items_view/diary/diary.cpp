@@ -7,7 +7,6 @@
 #include "formats/qm/text/markup.hpp"
 #include "game/rules/chronicle/text.hpp"
 #include "game/rules/clock/clock.hpp"
-#include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -44,27 +43,6 @@ std::vector<std::string> wrap_face(std::string_view text, float width, float siz
         for (auto& r : qm::text::markup::wrap(text, width, size, measure)) out.push_back(std::move(r.text));
     });
     return out;
-}
-
-rules::chronicle::GameView chronicle_view(const rules::playthrough::Game& game) {
-    rules::chronicle::GameView v;
-    v.chronicle = &game.chronicle;
-    v.game = rules::journal::GameView{&game.journal, game.script ? &*game.script : nullptr, game.hero_name(),
-                                      [&game](std::string_view key) { return game.story_text(key); }, game.now()};
-    const auto* content = game.content.get();
-    v.unit_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* d = content->try_unit(id)) return std::string(d->name);
-        return std::nullopt;
-    };
-    v.item_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* d = content->try_item(id)) return std::string(d->name);
-        return std::nullopt;
-    };
-    v.spell_name = [&game](uint32_t id) -> std::optional<std::string> {
-        if (const auto* s = game.spell(id)) return std::string(s->name);
-        return std::nullopt;
-    };
-    return v;
 }
 
 bool inside(Rect r) {
@@ -144,7 +122,7 @@ Rows tab_rows(const rules::playthrough::Game& game, uint8_t tab) {
         RowsMemo& memo = ROWS_MEMO.slot();
         if (!memo.set || memo.key != key) {
             memo.rows =
-                std::make_shared<const std::vector<rules::journal::Row>>(rules::chronicle::rows(chronicle_view(game)));
+                std::make_shared<const std::vector<rules::journal::Row>>(rules::chronicle::rows(game.chronicle_view()));
             memo.key = key;
             memo.set = true;
         }

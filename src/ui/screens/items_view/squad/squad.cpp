@@ -5,6 +5,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
+#include "game/rules/items/effective.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -401,7 +402,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
             if (const auto* dr = std::get_if<Drunk>(&given)) {
                 audio::cue(audio::CueKind::Cure);
                 UNIT_EFFECT.slot() = UnitEffect{5, *mark_of(game, to), now, 420, 0};
-                notice = dr->healed < 1
+                const auto* potion = content.try_item(item);
+                notice = potion && rules::items::lasts(*potion)
                              ? i18n::fill(i18n::tr("{name} drinks it. The effect lasts until the next battle ends."),
                                           {{"name", name}})
                              : i18n::fill(i18n::tr("{name} drinks it: +{healed} hits."),

@@ -92,7 +92,7 @@ void Viewer::layers_tab() {
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
         gui_host::label_colored(i18n::tr(layer.label), active ? theme::TEXT : theme::WEAK);
-        if (ImGui::IsItemClicked()) set.active = layer.key;
+        if (gui_host::item_clicked()) set.active = layer.key;
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 26));
         ImGui::Dummy(ImVec2(width, 0));
         ImGui::PopID();

@@ -184,7 +184,7 @@ void footer_row(Result& choice) {
     const std::string link = icons::text(icons::OPEN_BOOK) + " " + std::string(i18n::tr("Studio guide"));
     gui_host::label_colored(link, theme::HYPERLINK);
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (ImGui::IsItemClicked()) (void)mobile::open_url(GUIDE);
+    if (gui_host::item_clicked()) (void)mobile::open_url(GUIDE);
     // The program's name and version at the row's right end.
     const std::string version = std::string("Morvek ") + std::string(update::built_version());
     ImGui::PushFont(theme::font(theme::Style::Small));

@@ -27,7 +27,7 @@ namespace {
 bool story_link(std::string_view id, std::string_view tip) {
     const std::string text = std::string(id) + " " + icons::text(icons::of(0xE5DE));
     gui_host::label_colored(text, theme::HYPERLINK);
-    const bool clicked = ImGui::IsItemClicked();
+    const bool clicked = gui_host::item_clicked();
     if (ImGui::IsItemHovered()) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         gui_host::tooltip(tip);

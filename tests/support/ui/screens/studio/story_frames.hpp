@@ -54,10 +54,10 @@ struct StoryStudio {
     bool type_over(const std::string& shown, const std::string& typed) {
         const auto at = exactly(shown);
         if (!at) return false;
-        t->frame(morvek_test::GuiFrames::click(*at));
+        t->frames(morvek_test::GuiFrames::click(*at));
         t->frame();
-        t->frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
-        if (typed.empty()) t->frame(morvek_test::GuiFrames::key(ui::shell::Key::Backspace));
+        t->frames(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+        if (typed.empty()) t->frames(morvek_test::GuiFrames::key(ui::shell::Key::Backspace));
         else t->frame({ui::shell::TextEvent{typed}});
         t->key(ui::shell::Key::Enter);
         t->frame();

@@ -130,6 +130,9 @@ struct Studio {
         if (std::optional<ui::studio::Action> a = s.frame(given, prefs)) action = std::move(a);
         g.host.render(nullptr);
     }
+    void frames(const morvek_test::GuiFrames::Hand& hand) {
+        for (const auto& e : hand) frame(e);
+    }
     void wait(std::chrono::milliseconds ms) { now += ms; }
 
     // The fast build of the request of a generation, as the build thread
@@ -173,20 +176,19 @@ struct Studio {
         frame();
     }
 
-    // A click on a text the last frame showed (its release lands in the
-    // next), and a frame that shows what it did.
+    // A hand's click on a text the last frame showed, and frames that show
+    // what it did.
     bool click(const std::string& text, size_t nth = 0) {
         const auto at = g.where(text, nth);
         if (!at) return false;
-        frame(morvek_test::GuiFrames::click(*at));
+        frames(morvek_test::GuiFrames::click(*at));
         frame();
         frame();
         return true;
     }
-    // A key pressed in one frame, and the frame after (which sends a build
-    // the key asked for).
+    // A hand's key, and the frame after (which sends a build the key asked for).
     void key(ui::shell::Key k, std::vector<ui::shell::Key> held = {}) {
-        frame(morvek_test::GuiFrames::key(k, std::move(held)));
+        frames(morvek_test::GuiFrames::key(k, std::move(held)));
         frame();
     }
     // A function key, which only the shell reports, the same way.

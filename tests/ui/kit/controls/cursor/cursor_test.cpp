@@ -49,7 +49,9 @@ TEST_F(Cursor, AMouseShowsTheSystemArrowUntilAFingerTouches) {
                            .touch(2, 1, TouchPhase::Started, 50, 50)
                            .touch(3, 1, TouchPhase::Ended, 50, 50)
                            .click(4, 0, 300, 200));
-    const bool shown[] = {false, true, false, false, true};
+    // The click's move on 4 goes where the mouse already is; its press on 5
+    // shows the arrow.
+    const bool shown[] = {false, true, false, false, false, true};
     for (size_t frame = 0; frame < std::size(shown); ++frame) {
         f.next();
         draw();

@@ -44,14 +44,14 @@ TEST(GuiHost, ScriptedClicksAndTypingReachTheWidgetsUnlessTheInputLayerHoldsThem
         ui::frame_input::HELD.slot() = held;
         // A press and release in one frame still clicks: the host lets the
         // release through a frame later.
-        g.frame(GuiFrames::click(*button), [&] { f.draw(); });
+        g.frames(GuiFrames::click(*button), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
         // Into the field below the button, then typed.
         const std::pair field{button->first, button->second + 23};
-        g.frame(GuiFrames::click(field), [&] { f.draw(); });
+        g.frames(GuiFrames::click(field), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
         g.frame({ui::shell::TextEvent{"ab"}}, [&] { f.draw(); });
-        g.frame(GuiFrames::key(ShellKey::Backspace), [&] { f.draw(); });
+        g.frames(GuiFrames::key(ShellKey::Backspace), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
         ui::frame_input::HELD.slot() = false;
         EXPECT_EQ(f.clicks, held ? 0 : 1) << held;

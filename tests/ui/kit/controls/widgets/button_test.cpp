@@ -246,13 +246,13 @@ TEST(ButtonCapture, APressMustBeginAndEndOnTheButton) {
     cases.push_back({"off A and back",
                      FrameScript().mouse_down(1, 0, 120, 120).mouse_move(2, 600, 600).mouse_up(3, 0, 121, 121), true,
                      false});
-    cases.push_back({"a tap within one frame", FrameScript().click(1, 0, 320, 120), false, true});
+    cases.push_back({"a hand's click on B", FrameScript().click(1, 0, 320, 120), false, true});
     for (Case& c : cases) {
         Frames f;
         display::DP = 0;
         f.shell.set_script(c.script);
         bool a_clicked = false, b_clicked = false;
-        for (int i = 0; i < 5; ++i) {
+        for (uint64_t i = 0; i <= FrameScript::click_end(1); ++i) {
             f.next();
             a_clicked |= (draw(a) & CLICKED) != 0;
             b_clicked |= (draw(b) & CLICKED) != 0;
@@ -293,11 +293,13 @@ TEST(ButtonCapture, OnAPhoneAFingerHitsThroughTheGrownRectangle) {
     Frames f;
     display::DP = 3;
     f.shell.set_script(FrameScript().click(1, 0, 460, 260));
-    f.next();
-    draw({500, 300, 40, 40});
-    f.next();
+    uint32_t clicks = 0;
+    for (uint64_t i = 0; i <= FrameScript::click_end(1); ++i) {
+        f.next();
+        clicks += (draw({500, 300, 40, 40}) & CLICKED) != 0;
+    }
     // 40 pixels up and left of the button, inside its 144-pixel hit area.
-    EXPECT_TRUE(draw({500, 300, 40, 40}) & CLICKED);
+    EXPECT_EQ(clicks, 1u);
     EXPECT_EQ(FINGER_NOW.with_borrow([](const Rects& r) { return r.size(); }), 1u);
 }
 

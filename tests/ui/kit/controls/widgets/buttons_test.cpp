@@ -31,11 +31,15 @@ std::vector<int> answers(FrameScript s, F&& widget, int frames = 4) {
     return out;
 }
 
-TEST(Buttons, MarbleButtonsClickOnTheReleaseCheckboxesOnThePress) {
+TEST(Buttons, MarbleButtonsAndCheckboxesClickOnTheRelease) {
     const FrameScript s = FrameScript().mouse_down(1, 0, 110, 110).mouse_up(2, 0, 110, 110);
     EXPECT_EQ(answers(s, [] { return button("OK", true, R); }), (std::vector<int>{2}));
     EXPECT_EQ(answers(s, [] { return small_button("OK", true, R); }), (std::vector<int>{2}));
-    EXPECT_EQ(answers(s, [] { return checkbox("Sound", false, 100, 100, 200).has_value(); }), (std::vector<int>{1}));
+    EXPECT_EQ(answers(s, [] { return checkbox("Sound", false, 100, 100, 200).has_value(); }), (std::vector<int>{2}));
+    // A press on the checkbox let go beside it toggles nothing.
+    EXPECT_TRUE(answers(FrameScript().mouse_down(1, 0, 110, 110).mouse_up(2, 0, 400, 110), [] {
+                    return checkbox("Sound", false, 100, 100, 200).has_value();
+                }).empty());
     EXPECT_EQ(answers(s, [] { return checkbox_row_centred(R, "Sound", true, 16) == false; }), (std::vector<int>{2}));
     // The red button counts the press itself.
     EXPECT_EQ(answers(s, [] { return red_button("Retreat", R); }), (std::vector<int>{1}));

@@ -15,6 +15,8 @@ using shell::Key;
 using testing::Frames;
 
 constexpr float X = 100, Y = 100, W = 200;
+// The first frame after a click at frame 1 has come up.
+constexpr uint64_t AFTER = FrameScript::click_end(1) + 1;
 
 // Runs a number field for `frames` frames of a script; answers the value
 // after the last change.
@@ -83,19 +85,21 @@ TEST(NumberField, EmptyAndPaddedBuffersOnEnter) {
 TEST(NumberField, ButtonsWheelAndOutsidePress) {
     // "+" with Shift steps by 10, clamped.
     EXPECT_EQ(
-        run_number(FrameScript().key_down(1, Key::LeftShift).click(2, 0, X + W - 10, Y + 10), 95, 0, 100, 4).value,
+        run_number(FrameScript().key_down(1, Key::LeftShift).click(1, 0, X + W - 10, Y + 10), 95, 0, 100, AFTER).value,
         100);
     // The wheel over the box.
     EXPECT_EQ(
         run_number(FrameScript().mouse_move(1, X + 100, Y + 10).wheel(2, 0, 1).wheel(3, 0, 1), 5, 0, 100, 5).value, 7);
     // A press outside commits what was typed.
-    EXPECT_EQ(
-        run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").click(3, 0, 600, 600), 5, 0, 100, 5).value,
-        42);
+    EXPECT_EQ(run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(AFTER, "42").click(AFTER, 0, 600, 600), 5, 0,
+                         100, AFTER + 2)
+                  .value,
+              42);
     // Escape drops the typing.
-    EXPECT_EQ(
-        run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").key(3, Key::Escape), 5, 0, 100, 5).value,
-        5);
+    EXPECT_EQ(run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(AFTER, "42").key(AFTER + 1, Key::Escape), 5, 0,
+                         100, AFTER + 2)
+                  .value,
+              5);
 }
 
 struct TextRun {
@@ -118,25 +122,32 @@ TextRun run_text(FrameScript script, std::string text, bool multiline, int frame
 
 TEST(TextField, KeysSelectMoveAndEnd) {
     FrameScript s;
-    s.click(1, 0, X + 10, Y + 10).type(2, "abc").key_down(3, Key::LeftShift).key(3, Key::Left).key(4, Key::Left);
-    TextRun r = run_text(s, "", false, 6);
+    // Typed once the click is up: while it is held the caret follows the pointer.
+    const uint64_t t = AFTER;
+    s.click(1, 0, X + 10, Y + 10)
+        .type(t, "abc")
+        .key_down(t + 1, Key::LeftShift)
+        .key(t + 1, Key::Left)
+        .key(t + 2, Key::Left);
+    TextRun r = run_text(s, "", false, t + 4);
     EXPECT_EQ(r.text, "abc");
     EXPECT_EQ(r.caret, 1u);
     EXPECT_EQ(r.anchor, 3u);  // "bc" selected
-    s.key_up(5, Key::LeftShift).key(6, Key::Left);
-    r = run_text(s, "", false, 8);
+    s.key_up(t + 4, Key::LeftShift).key(t + 5, Key::Left);
+    r = run_text(s, "", false, t + 7);
     EXPECT_EQ(r.caret, 1u);  // to the start of the selection
     EXPECT_EQ(r.anchor, 1u);
     // Typing replaces the selection; Enter ends a one-line field's focus.
-    s.type(7, "X").key(8, Key::Enter);
-    r = run_text(s, "", false, 10);
+    s.type(t + 7, "X").key(t + 8, Key::Enter);
+    r = run_text(s, "", false, t + 10);
     EXPECT_EQ(r.text, "aXbc");
     EXPECT_FALSE(r.focused);
 }
 
 TEST(TextField, MultiLineEnterInsertsABreakAndKeepsTheFocus) {
-    const TextRun r = run_text(FrameScript().click(1, 0, X + 10, Y + 10).type(2, "ab").key(3, Key::Enter).type(4, "c"),
-                               "", true, 6, 63);
+    const TextRun r = run_text(
+        FrameScript().click(1, 0, X + 10, Y + 10).type(AFTER, "ab").key(AFTER + 1, Key::Enter).type(AFTER + 2, "c"), "",
+        true, AFTER + 4, 63);
     EXPECT_EQ(r.text, "ab\nc");
     EXPECT_TRUE(r.focused);
 }
@@ -216,17 +227,16 @@ TEST(Caret, BlinksOffEveryOtherHalfSecond) {
 TEST(Keyboard, AFocusedFieldAsksUntilEscape) {
     Frames f;
     display::DP = 0;
-    f.shell.set_script(FrameScript().click(1, 0, X + 10, Y + 10).key(3, Key::Escape));
+    // The press on frame 2 focuses the field, Escape ends it.
+    f.shell.set_script(FrameScript().click(1, 0, X + 10, Y + 10).key(AFTER, Key::Escape));
     std::string text = "hi";
-    std::vector<bool> shown;
-    for (int i = 0; i < 5; ++i) {
+    for (uint64_t i = 0; i < AFTER + 2; ++i) {
         f.next();
         text_field_sized("Name", text, false, {X, Y, W, 30}, 16);
         draw_keyboard_strip();
         sync_keyboard();
-        shown.push_back(f.shell.keyboard_shown());
+        EXPECT_EQ(f.shell.keyboard_shown(), i >= 2 && i < AFTER) << i;
     }
-    EXPECT_EQ(shown, (std::vector<bool>{false, true, true, false, false}));
 }
 
 TEST(Keyboard, ATapWhileUpAsksAgain) {
@@ -234,12 +244,13 @@ TEST(Keyboard, ATapWhileUpAsksAgain) {
     display::DP = 0;
     f.shell.set_script(FrameScript().click(1, 0, 5, 5));
     KEYBOARD_SHOWN.slot() = true;
-    for (int i = 0; i < 3; ++i) {
+    // The click's press, on frame 2, asks again.
+    for (int i = 0; i < 4; ++i) {
         f.next();
         KEYBOARD_WANTED.slot() = true;
         f.shell.show_keyboard(false);  // the system dismissed it
         sync_keyboard();
-        EXPECT_EQ(f.shell.keyboard_shown(), i == 1) << i;
+        EXPECT_EQ(f.shell.keyboard_shown(), i == 2) << i;
     }
 }
 

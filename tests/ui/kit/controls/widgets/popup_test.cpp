@@ -124,7 +124,9 @@ TEST(PopupFrame, ADesktopClickPicksAndTheDropDownCollectsItNextFrame) {
         FrameScript().mouse_down(1, 0, 110, 110).mouse_up(2, 0, 110, 110).click(3, 0, 150, 124 + 26 + 44 + 5));
     const Items items = numbered(5);
     std::optional<int64_t> got;
-    for (int i = 0; i < 5; ++i) {
+    // The release on 2 opens the list, the press on 4 picks, the drop-down
+    // collects it on 5; the release on 10 lands where the list was.
+    for (uint64_t i = 0; i <= FrameScript::click_end(3) + 1; ++i) {
         f.next();
         if (auto v = dropdown("Map", 0, items, 100, 100, 150)) got = v;
         frame_popup();
@@ -135,12 +137,15 @@ TEST(PopupFrame, ADesktopClickPicksAndTheDropDownCollectsItNextFrame) {
 }
 
 TEST(PopupFrame, OutsidePressOrEscapeClosesWithoutAPick) {
-    for (FrameScript s : {FrameScript().click(1, 0, 900, 700), FrameScript().key(1, Key::Escape)}) {
+    // The click's press and the key come on frame 2.
+    for (FrameScript s : {FrameScript().click(1, 0, 900, 700), FrameScript().key(2, Key::Escape)}) {
         Frames f;
         display::DP = 0;
         f.shell.set_script(s);
         f.next();
         open_list("Map", {100, 100, 150, 24}, 0, numbered(5), 1);
+        f.next();
+        EXPECT_FALSE(frame_popup());
         f.next();
         EXPECT_TRUE(frame_popup());
         EXPECT_FALSE(picked().has_value());
@@ -151,8 +156,10 @@ TEST(PopupFrame, OutsidePressOrEscapeClosesWithoutAPick) {
     f.shell.set_script(FrameScript().click(1, 0, 110, 130));
     f.next();
     open_list("Map", {100, 100, 150, 24}, 0, numbered(5), 1);
-    f.next();
-    EXPECT_FALSE(frame_popup());
+    for (uint64_t i = 1; i <= FrameScript::click_end(1); ++i) {
+        f.next();
+        EXPECT_FALSE(frame_popup()) << i;
+    }
 }
 
 TEST(PopupDrag, AFingerThatMovesScrollsAndOneThatStaysPicks) {

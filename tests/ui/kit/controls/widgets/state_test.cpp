@@ -33,10 +33,12 @@ TEST(FieldId, FieldsWithOneLabelShareTheFocus) {
 TEST(FieldId, APressElsewhereDropsTheFocusUnlessClaimed) {
     for (bool claimed : {false, true}) {
         Frames f;
+        // The click's button goes down on frame 2.
         f.shell.set_script(FrameScript().click(1, 0, 5, 5));
         f.next();
         take_focus("Name");
-        f.next();
+        f.run(2);
+        ASSERT_TRUE(frame_input::is_mouse_button_pressed(0));
         CLAIMED.slot() = claimed;
         fields_end_frame();
         EXPECT_EQ(FOCUS.with_borrow([](const std::optional<Focus>& x) { return x.has_value(); }), claimed);
@@ -45,8 +47,9 @@ TEST(FieldId, APressElsewhereDropsTheFocusUnlessClaimed) {
 
 TEST(Gates, BlockedKeepsEscapeAndEnterButNotKeysOrClicks) {
     Frames f;
-    f.shell.set_script(FrameScript().key(0, Key::Escape).key(0, Key::Enter).key(0, Key::A).click(0, 0, 5, 5));
-    f.next();
+    // The keys and the click's button go down on frame 1.
+    f.shell.set_script(FrameScript().key(1, Key::Escape).key(1, Key::Enter).key(1, Key::A).click(0, 0, 5, 5));
+    f.run(2);
     BLOCKED.slot() = true;
     EXPECT_TRUE(esc_pressed());
     EXPECT_TRUE(enter_pressed());
@@ -139,7 +142,7 @@ struct Repeat {
     Frames f;
     uint64_t frame = 0;
     uint64_t step(FrameScript s = {}) {
-        f.shell.set_script(std::move(s));
+        if (!s.empty()) f.shell.set_script(std::move(s));
         f.next();
         ++frame;
         return key_repeat(K(Key::Backspace));
@@ -156,11 +159,15 @@ TEST(KeyRepeat, HoldingForOneSecondAtSixtyFramesFiresSeventeenTimes) {
 }
 
 TEST(KeyRepeat, APressAndReleaseInOneFrameFiresOnceOnly) {
-    Repeat r;
-    EXPECT_EQ(r.step(FrameScript().key(0, Key::Backspace)), 1u);
-    uint64_t later = 0;
-    for (int i = 0; i < 60; ++i) later += r.step();
-    EXPECT_EQ(later, 0u);
+    // Down and up in one frame, and a hand's key held for a tenth of a second.
+    for (FrameScript s :
+         {FrameScript().key_down(0, Key::Backspace).key_up(0, Key::Backspace), FrameScript().key(0, Key::Backspace)}) {
+        Repeat r;
+        EXPECT_EQ(r.step(s), 1u);
+        uint64_t later = 0;
+        for (int i = 0; i < 60; ++i) later += r.step();
+        EXPECT_EQ(later, 0u);
+    }
 }
 
 TEST(KeyRepeat, ASlowFrameFiresEveryBoundaryItCrossed) {

@@ -74,11 +74,18 @@ TEST(InputLayer, ThePadsKeysCountAsPressedKeys) {
 
 TEST(InputLayer, ATapReadsAsALeftClickAndALongPressAsAHeldRightButton) {
     Frames f;
+    // A finger down on frame 1 and lifted a hand's hold later reads as a
+    // left click on the lift; a second finger then stays.
+    const uint64_t lift = 1 + shell::HAND_HOLD_FRAMES;
     f.shell.set_script(shell::FrameScript()
                            .touch(1, 1, TouchPhase::Started, 300, 200)
-                           .touch(1, 1, TouchPhase::Ended, 300, 200)
-                           .touch(4, 2, TouchPhase::Started, 600, 400));
-    f.run(2);
+                           .touch(1 + shell::HAND_HOLD_FRAMES, 1, TouchPhase::Ended, 300, 200)
+                           .touch(lift + 2, 2, TouchPhase::Started, 600, 400));
+    for (uint64_t i = 0; i < lift; ++i) {
+        f.next();
+        EXPECT_FALSE(is_mouse_button_pressed(0)) << i;
+    }
+    f.next();
     EXPECT_TRUE(is_mouse_button_pressed(0));
     EXPECT_EQ(mouse_position(), (mapped::Point{300, 200}));
     EXPECT_EQ(synthetic_button(0), (Flags{true, true, false}));
@@ -169,8 +176,9 @@ TEST(InputLayer, TheMouseActsAsOneFingerInTheFakeTouchModes) {
     Frames f;
     fake_touch::mode::MODE = 1;
     f.shell.set_script(shell::FrameScript().click(1, 0, 50, 60));
-    f.run(2);
-    // A touchpad tap: the left press comes from the mapper, not the shell.
+    f.run(shell::FrameScript::click_end(1) + 1);
+    // A touchpad tap, read when the finger lifts: the left press comes from
+    // the mapper, not the shell.
     EXPECT_TRUE(is_mouse_button_pressed(0));
     EXPECT_TRUE(synthetic_button(0).pressed);
     EXPECT_FALSE(is_mouse_button_pressed(1));

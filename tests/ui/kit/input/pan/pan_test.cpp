@@ -133,9 +133,11 @@ TEST(Pan, TheCoveredBarSwallowsAPressAndClipsAboveIt) {
     Frames f({800, 600});
     display::WINDOW_K = 1;
     const float bar = chrome::bar_height();
-    f.shell.set_script(FrameScript().click(1, 0, 400, 600 - bar / 2).click(2, 0, 400, 100));
-    f.next();
-    f.next();
+    // A click on the bar (down on frame 2), then one above it (down on 9).
+    const uint64_t above = FrameScript::click_end(1) + 1;
+    f.shell.set_script(FrameScript().click(1, 0, 400, 600 - bar / 2).click(above, 0, 400, 100));
+    f.run(3);
+    ASSERT_TRUE(f.shell.input().mouse_pressed[0]);
     pan_frame::begin_frame(true, 1, 0);
     pan_frame::cover_bar();
     EXPECT_TRUE(frame_input::SWALLOWED.slot());
@@ -143,7 +145,8 @@ TEST(Pan, TheCoveredBarSwallowsAPressAndClipsAboveIt) {
     pan_frame::end_frame();
     EXPECT_FALSE(f.shell.gpu().scissor());
     frame_input::SWALLOWED.slot() = false;
-    f.next();
+    f.run(above + 1 - 2);
+    ASSERT_TRUE(f.shell.input().mouse_pressed[0]);
     pan_frame::begin_frame(true, 1, 0);
     pan_frame::cover_bar();
     EXPECT_FALSE(frame_input::SWALLOWED.slot());

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "core/diag/thread.hpp"
 #include "support/env.hpp"
 
 namespace {
@@ -19,6 +20,17 @@ TEST(Holiday, OnlyOneTurnsTheEnvironmentSwitchOn) {
     const Case cases[] = {{nullptr, false}, {"", false},    {"1", true},   {" 1\n", true},
                           {"true", false},  {"yes", false}, {"11", false}, {"0", false}};
     for (const Case& c : cases) EXPECT_EQ(ui::holiday::env_on_value(c.value), c.on) << (c.value ? c.value : "unset");
+}
+
+// MORVEK_HOLIDAY is read at each thread's first use.
+TEST(Holiday, TheEnvironmentSwitchIsReadAtEachThreadsFirstUse) {
+    morvek_test::EnvVar holiday("MORVEK_HOLIDAY");
+    for (const bool on : {true, false, true}) {
+        morvek_test::set_env("MORVEK_HOLIDAY", on ? std::optional<std::string>("1") : std::nullopt);
+        bool seen = !on;
+        EXPECT_TRUE(diag::spawn("holiday-env", [&] { seen = ui::holiday::env_on(); }).join());
+        EXPECT_EQ(seen, on);
+    }
 }
 
 TEST(Holiday, TodayTakesAValidDateAndIgnoresABadOne) {

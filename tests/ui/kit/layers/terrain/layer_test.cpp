@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+#include <utility>
 
+#include "core/diag/thread.hpp"
 #include "core/mem_probe/mem_probe.hpp"
+#include "support/env.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
@@ -500,6 +504,32 @@ TEST(WaterPicture, OnlyWhenItSavesWork) {
     EXPECT_FALSE(water::parse_scale("0.2"));
     EXPECT_FALSE(water::parse_scale("1.01"));
     EXPECT_FALSE(water::parse_scale("half"));
+}
+
+// The water's overrides are read at each thread's first use: a thread that
+// starts after a variable changed sees the new value, one that read it
+// before keeps its own.
+TEST(WaterPicture, TheOverridesAreReadAtEachThreadsFirstUse) {
+    morvek_test::EnvVar every("MORVEK_WATER_EVERY", "2"), scale("MORVEK_WATER_SCALE", "0.5");
+    using Seen = std::pair<uint32_t, float>;
+    const auto seen = [] { return Seen{water::redraw_interval(), water::picture_scale()}; };
+    std::promise<Seen> first;
+    std::promise<void> changed;
+    Seen again;
+    auto early = diag::spawn("water-env", [&] {
+        first.set_value(seen());
+        changed.get_future().wait();
+        again = seen();
+    });
+    EXPECT_EQ(first.get_future().get(), (Seen{2, 0.5f}));
+    morvek_test::set_env("MORVEK_WATER_EVERY", "3");
+    morvek_test::set_env("MORVEK_WATER_SCALE", "0.2");  // out of range: the quality's scale
+    changed.set_value();
+    EXPECT_TRUE(early.join());
+    EXPECT_EQ(again, (Seen{2, 0.5f})) << "a thread reads them once";
+    Seen later;
+    EXPECT_TRUE(diag::spawn("water-env", [&] { later = seen(); }).join());
+    EXPECT_EQ(later, (Seen{3, 1.0f})) << "a new thread reads them anew";
 }
 
 TEST(WaterPicture, EveryThirdFrameAtHalfSizeCrossFades) {

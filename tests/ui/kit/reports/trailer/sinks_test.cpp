@@ -235,13 +235,34 @@ TEST(TrailerSinks, NoEncoderOnThePathStopsTheOpening) {
     EXPECT_EQ(code, 0);
 }
 
-TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
+// A music track plays until the next one starts or the shot ends; an
+// effect has no limit and is cut by the mix at the end.
+TEST(TrailerSinks, AMusicTrackPlaysUntilTheNextStarts) {
+    ::trailer::SoundLog log;
+    log.push(60, ::trailer::SoundEntry::Kind::Music, "a");
+    log.push(60, ::trailer::SoundEntry::Kind::Effect, "step");
+    log.push(150, ::trailer::SoundEntry::Kind::Music, "b");
+    log.push(285, ::trailer::SoundEntry::Kind::Effect, "step");
+    const auto limits = ui::trailer::music_limits(log.starts(30), 10);
+    ASSERT_EQ(limits.size(), 4u);
+    EXPECT_DOUBLE_EQ(*limits[0], 3);
+    EXPECT_FALSE(limits[1]);
+    EXPECT_DOUBLE_EQ(*limits[2], 5);
+    EXPECT_FALSE(limits[3]);
+}
+
+// The join after the last frame: every name loaded once, the mix written
+// whole as "clip.mix.wav" and given to the encoder with the silent video;
+// when the encoder fails, no joined video, and the WAV stays.
+TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheWav) {
     morvek_test::TempDir tmp;
     const fs::path bin = tmp.path() / "bin";
     fs::create_directory(bin);
-    // The join's stand-in writes the joined file it is asked for.
-    fake_ffmpeg(bin, "for last; do :; done; printf joined > \"$last\"");
+    // The join's stand-in copies the WAV it is given and writes the joined file.
+    fake_ffmpeg(bin, "cp \"$7\" \"$r/wav\"; for last; do :; done; printf joined > \"$last\"; [ -e \"" +
+                         (tmp.path() / "fail").string() + "\" ] && exit 3");
     const fs::path out = tmp.path() / "clip.mp4", silent = tmp.path() / ".clip.1.part.mp4";
+    const fs::path wav = tmp.path() / "clip.mix.wav", joined = tmp.path() / "clip.muxed.mp4";
     std::ofstream(silent) << "silent";
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("PATH", bin.string() + ":" + std::getenv("PATH"));
@@ -258,58 +279,35 @@ TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
             qm::sound::Pcm p;
             p.rate = 48000;
             p.channels = 1;
-            p.data.assign(2 * 48000 * 20, 0);
+            p.bits = 16;
+            p.data.assign(2 * 48000 * 20, 1);
             return p;
         };
-        // Fed as the frames go: each name is loaded once, when first heard;
-        // the raw samples grow as the shot plays.
-        auto track = ui::trailer::SoundTrack::open(out.string(), load);
-        if (!track) return 1;
-        ::trailer::SoundLog first;
-        first.entries.assign(log.entries.begin(), log.entries.begin() + 2);
-        track->feed(first, 30, 5);
-        if (!first.entries.empty() || asked != std::vector<std::string>{"a", "b"}) return 2;
-        if (fs::file_size(tmp.path() / "clip.mix.s16") != 5u * 48000 * 4) return 3;
-        ::trailer::SoundLog rest;
-        rest.entries.assign(log.entries.begin() + 2, log.entries.end());
-        track->feed(rest, 30, 10);
-        if (asked != std::vector<std::string>{"a", "b", "step", "missing"}) return 4;
-        if (track->events() != 5 || track->tracks() != 2) return 5;
-        // The joined video is the one to keep.
-        return track->join(10, silent.string()) == (tmp.path() / "clip.muxed.mp4").string() ? 0 : 6;
+        auto j = ui::trailer::join_sound(log, 30, 10, out.string(), silent.string(), load);
+        if (!j || j->video != joined.string() || j->wav != wav.string()) return 1;
+        if (asked != std::vector<std::string>{"a", "b", "step", "missing"}) return 2;
+        if (j->events != 5 || j->tracks != 2) return 3;
+        if (read_text(joined) != "joined") return 5;
+        morvek_test::write_file(tmp.path() / "fail", "");
+        return ui::trailer::join_sound(log, 30, 10, out.string(), silent.string(), load) ? 4 : 0;
     });
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(read_text(tmp.path() / "clip.muxed.mp4"), "joined");
-    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
+    // The encoder was given the whole WAV: 44 bytes and ten seconds of frames.
+    const std::string given = read_text(bin / "run0" / "wav");
+    EXPECT_EQ(given.size(), 44u + 10u * 48000 * 4);
+    EXPECT_EQ(given.substr(0, 4), "RIFF");
+    EXPECT_EQ(given.substr(8, 8), "WAVEfmt ");
     const auto args = lines(read_text(bin / "run0" / "args"));
-    const std::vector<std::string> want = {"-y",
-                                           "-loglevel",
-                                           "error",
-                                           "-i",
-                                           silent.string(),
-                                           "-f",
-                                           "s16le",
-                                           "-ar",
-                                           "48000",
-                                           "-ac",
-                                           "2",
-                                           "-i",
-                                           (tmp.path() / "clip.mix.s16").string(),
-                                           "-map",
-                                           "0:v",
-                                           "-map",
-                                           "1:a",
-                                           "-c:v",
-                                           "copy",
-                                           "-c:a",
-                                           "aac",
-                                           "-b:a",
-                                           "192k",
-                                           "-shortest",
-                                           (tmp.path() / "clip.muxed.mp4").string()};
+    const std::vector<std::string> want = {
+        "-y",  "-loglevel", "error", "-i",   silent.string(), "-i",   wav.string(), "-map",      "0:v",          "-map",
+        "1:a", "-c:v",      "copy",  "-c:a", "aac",           "-b:a", "192k",       "-shortest", joined.string()};
     EXPECT_EQ(args, want);
     // The join reads nothing: its input is /dev/null.
     EXPECT_NE(read_text(bin / "run0" / "fds").find(" 0 -> /dev/null"), std::string::npos);
+    // The failed join leaves the silent video and the WAV.
+    EXPECT_TRUE(fs::exists(silent));
+    EXPECT_EQ(fs::file_size(wav), 44u + 10u * 48000 * 4);
+    EXPECT_FALSE(fs::exists(joined)) << "no joined video from a failed join";
 }
 
 }  // namespace

@@ -22,14 +22,20 @@ TEST(TrailerTimeline, ActionsRunInTheFirstFrameThatReachesTheirTime) {
     };
     // 30 fps, frame by frame in order: t = frame / 30.
     const Case cases[] = {{0, {}}, {59, {}}, {60, {0, 1}}, {61, {}}, {89, {}}, {90, {2}}, {200, {3}}, {201, {}}};
+    // Every action due, one after the other.
+    const auto due_now = [&](uint64_t& next, double t) {
+        std::vector<size_t> out;
+        while (const auto i = next_due_action(actions, next, t)) out.push_back(*i);
+        return out;
+    };
     uint64_t next = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(due_actions(actions, next, shot_time(c.frame, 30)), c.due) << "frame " << c.frame;
+        EXPECT_EQ(due_now(next, shot_time(c.frame, 30)), c.due) << "frame " << c.frame;
     }
     EXPECT_EQ(next, actions.size());
     // A late first look runs everything due at once.
     uint64_t fresh = 0;
-    EXPECT_EQ(due_actions(actions, fresh, 3.2), (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(due_now(fresh, 3.2), (std::vector<size_t>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(shot_time(60, 30), 2.0);
     EXPECT_DOUBLE_EQ(shot_time(45, 60), 0.75);
 }

@@ -154,17 +154,18 @@ bool tables_built() {
     return n < local::detail::LEN && local::detail::ENTRIES[n].value != nullptr;
 }
 
-// The page blends by its channels, so it never builds the tables (384 KiB)
-// that only the table blend reads.
-TEST(HallInk, ThePageBuildsNoTablesItDoesNotRead) {
+// The page blends through the tables, built on its first draw; the
+// channels' blend, their reference, never builds them (384 KiB).
+TEST(HallInk, ThePageBuildsTheTablesItReadsAndTheReferenceNone) {
     Page p;
     p.width = 8, p.height = 6, p.column = 8;
     p.lines = {Line{"AB", {40, 200, 90}, 0, true}};
     bool after_channels = true, after_tables = false;
     std::thread([&] {
-        (void)ui::hall_ink::draw(p, small_font());
+        (void)ui::hall_ink::draw(p, small_font(), ui::hall_ink::Blend::Channels);
         after_channels = tables_built();
-        (void)ui::hall_ink::draw(p, small_font(), ui::hall_ink::Blend::Tables);
+        // The page as play draws it.
+        (void)ui::hall_ink::draw(p, small_font());
         after_tables = tables_built();
     }).join();
     EXPECT_FALSE(after_channels);

@@ -133,7 +133,7 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     } cases[] = {
         {"ru", false, "", std::nullopt},
         {" EN ", true, "ru_RU", "Eng"},
-        {"Deu", false, "", "Eng"},  // until an install offers it
+        {"Deu", false, "", "Deu"},  // the stored text itself
         {"", true, "uk_UA.UTF-8", std::nullopt},
         {"", false, "uk_UA.UTF-8", "Eng"},
         {"", true, "de_DE", "Eng"},
@@ -151,8 +151,9 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
         EXPECT_EQ(ui::language::Settings::load().language, c.stored);  // nothing saved
     }
     ::unsetenv("LANG");
-    // A language only an install can offer: English until one does, and
-    // said; the file keeps the choice.
+    // A language only an install can offer: its code stands as the prefix
+    // and the label until one is adopted, which keeps it or falls back to
+    // English; the file keeps the choice.
     struct Later {
         const char* stored;
         std::optional<std::string> prefix;
@@ -160,13 +161,10 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     };
     for (const Later& c : {Later{"Deu", "Deu", "Deutsch"}, Later{"xx", "Eng", "English"}}) {
         store(c.stored);
-        ::testing::internal::CaptureStderr();
         ui::language::init();
-        const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(std::string("language \"") + c.stored + "\" is not \"ru\" or \"en\"; using English"),
-                  std::string::npos)
-            << log;
-        EXPECT_EQ(ui::language::current_label(), "English") << c.stored;  // no install yet
+        EXPECT_EQ(ui::language::data_prefix(), c.stored) << "before the install";
+        EXPECT_EQ(ui::language::current_label(), c.stored) << "before the install";
+        EXPECT_EQ(i18n::lang(), i18n::Lang::English) << c.stored;
         ui::language::set_install(install());
         EXPECT_EQ(ui::language::data_prefix(), c.prefix) << c.stored;
         EXPECT_EQ(ui::language::current_label(), c.label) << c.stored;

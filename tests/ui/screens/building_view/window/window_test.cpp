@@ -89,10 +89,13 @@ struct Town : ::testing::Test {
         return {};
     }
     static ui::shell::Vec2 mid(ui::shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-    FrameScript click_at(uint64_t frame, ui::shell::Rect r) {
+    // A hand's click on the middle of r.
+    static FrameScript click_at(uint64_t frame, ui::shell::Rect r) {
         const auto m = mid(r);
-        return std::move(FrameScript().mouse_move(frame, m.x, m.y).click(frame + 1, 0, m.x, m.y));
+        return std::move(FrameScript().click(frame, 0, m.x, m.y));
     }
+    // The frames a click at frame 1 takes, and one after its release.
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
 
     std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
@@ -106,10 +109,10 @@ TEST_F(Town, TabsSwitchAndExitOrEscapeCloses) {
     std::vector<uint8_t> kinds;
     for (const auto& t : bld::LAYOUT.slot().tabs) kinds.push_back(t.first);
     EXPECT_EQ(kinds, (std::vector<uint8_t>{bld::TAB_MAIN, bld::TAB_BARRACKS, bld::TAB_GARRISON, bld::TAB_MARKET}));
-    EXPECT_FALSE(frames(click_at(1, tab(bld::TAB_BARRACKS)), 4));
+    EXPECT_FALSE(frames(click_at(1, tab(bld::TAB_BARRACKS)), CLICK_FRAMES));
     EXPECT_EQ(view.tab, bld::TAB_BARRACKS);
     const auto exit = bld::LAYOUT.slot().exit;
-    ui::ScreenResult r = frames(click_at(1, exit), 4);
+    ui::ScreenResult r = frames(click_at(1, exit), CLICK_FRAMES);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
     EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3)->is<ui::screen::WorldMap>());
@@ -119,9 +122,9 @@ TEST_F(Town, APickBlocksTabsAndExitAndTheFirstEscapeOnlyDropsIt) {
     view.switch_to(bld::TAB_GARRISON);
     view.picked = {0, 0};
     const auto barracks = tab(bld::TAB_BARRACKS);
-    EXPECT_FALSE(frames(click_at(1, barracks), 4));
+    EXPECT_FALSE(frames(click_at(1, barracks), CLICK_FRAMES));
     EXPECT_EQ(view.tab, bld::TAB_GARRISON);
-    EXPECT_FALSE(frames(click_at(1, bld::LAYOUT.slot().exit), 4));
+    EXPECT_FALSE(frames(click_at(1, bld::LAYOUT.slot().exit), CLICK_FRAMES));
     EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
     EXPECT_EQ(view.picked.side, 2);
     EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3));
@@ -171,7 +174,7 @@ TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
     const auto card = mid(bld::LAYOUT.slot().recruits[0]);
     frames(FrameScript().mouse_move(1, card.x, card.y), 3);
     EXPECT_EQ(view.hover, (bld::Hover{0, unit}));
-    frames(click_at(1, bld::LAYOUT.slot().hire[0]), 4);
+    frames(click_at(1, bld::LAYOUT.slot().hire[0]), CLICK_FRAMES);
     EXPECT_EQ(game->squad.size(), before + 1);
     EXPECT_EQ(game->gold, 0);
     ASSERT_TRUE(notice);
@@ -179,7 +182,7 @@ TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
     EXPECT_EQ(view.fx.kind, 0);
     // Without the gold the button does nothing.
     notice.reset();
-    frames(click_at(1, bld::LAYOUT.slot().hire[0]), 4);
+    frames(click_at(1, bld::LAYOUT.slot().hire[0]), CLICK_FRAMES);
     EXPECT_EQ(game->squad.size(), before + 1);
     EXPECT_FALSE(notice);
     EXPECT_EQ(bld::wages_text(120, 3), "- 120 / 3 mana");
@@ -262,14 +265,14 @@ TEST_F(Garrison, YesTakesBackOnlyTheGuardAndPriceThatWereAsked) {
     // Paid meanwhile: the price asked no longer holds, so nothing is paid.
     game->world.locations[0].stationed[0].unit.unpaid = false;
     const int32_t gold = game->gold;
-    frames(click_at(1, yes), 4);
+    frames(click_at(1, yes), CLICK_FRAMES);
     EXPECT_EQ(view.take_back.row, 3);
     EXPECT_EQ(game->gold, gold);
     EXPECT_EQ(game->garrison_here().size(), 1u);
     // Asked again and answered: paid and back.
     game->world.locations[0].stationed[0].unit.unpaid = true;
     bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
-    frames(click_at(1, yes), 4);
+    frames(click_at(1, yes), CLICK_FRAMES);
     EXPECT_EQ(game->garrison_here().size(), 0u);
     EXPECT_EQ(game->gold, gold - int32_t(price));
     EXPECT_EQ(notice, "Back in your army.");
@@ -435,7 +438,7 @@ TEST_F(Town, AWoundedMemberIsOfferedHealingBeforeRaising) {
     ASSERT_EQ(bld::LAYOUT.slot().heal.size(), 1u);
     EXPECT_EQ(bld::LAYOUT.slot().heal[0].first, 1u);
     const int32_t gold = game->gold;
-    frames(click_at(1, bld::LAYOUT.slot().heal[0].second), 4);
+    frames(click_at(1, bld::LAYOUT.slot().heal[0].second), CLICK_FRAMES);
     EXPECT_EQ(game->squad[1].hp, game->squad[1].max_hp(*game->content));
     EXPECT_LT(game->gold, gold);
     EXPECT_EQ(view.fx.kind, 1);
@@ -450,10 +453,10 @@ TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
     game->gold = game->ship_price();
     frames({}, 1);
     const auto hire = bld::LAYOUT.slot().popup_ok, cancel = bld::LAYOUT.slot().popup_cancel;
-    ui::ScreenResult r = frames(click_at(1, cancel), 4);
+    ui::ScreenResult r = frames(click_at(1, cancel), CLICK_FRAMES);
     ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
     EXPECT_FALSE(game->ship_bought);
-    r = frames(click_at(1, hire), 4);
+    r = frames(click_at(1, hire), CLICK_FRAMES);
     ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
     EXPECT_TRUE(game->ship_bought);
     EXPECT_EQ(game->gold, 0);
@@ -524,7 +527,7 @@ TEST_F(Hall, AStillListIsComposedOnceAndDrawnAsOnePicture) {
     EXPECT_TRUE(rumour);
     // Selecting a row changes the key: one new picture, then it holds again.
     const auto row = mid(bld::LAYOUT.slot().rows[1]);
-    frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 5);
+    frames(FrameScript().click(1, 0, row.x, row.y), CLICK_FRAMES);
     EXPECT_EQ(view.hall_selected, std::optional<size_t>(1));
     // A new shell is a new GPU: one picture for it and one for the selection.
     EXPECT_EQ(bld::HALL_LIST.slot()->made, made + 2);
@@ -535,12 +538,12 @@ TEST_F(Hall, TakeQuestWaitsForASelectionAndTakesTheChosenEntry) {
     frames({}, 1);
     const auto take = bld::LAYOUT.slot().take_quest;
     ASSERT_GT(take.w, 0);
-    frames(click_at(1, take), 4);
+    frames(click_at(1, take), CLICK_FRAMES);
     EXPECT_FALSE(game->script->window) << "disabled without a selection";
     const auto row = mid(bld::LAYOUT.slot().rows[1]);
-    frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 4);
+    frames(FrameScript().click(1, 0, row.x, row.y), CLICK_FRAMES);
     ASSERT_EQ(view.hall_selected, std::optional<size_t>(1));
-    frames(click_at(1, take), 4);
+    frames(click_at(1, take), CLICK_FRAMES);
     EXPECT_FALSE(view.hall_selected);
     EXPECT_EQ(game->script->window, std::optional<uint16_t>(2)) << "the rumour's window opened";
 }
@@ -808,6 +811,108 @@ std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame
     return out;
 }
 
+// Each button a frame reads twice, to draw it and again to act on it, acts
+// on a hand's click held over frames: the market's, the sanctuary's, the
+// garrison question's and the village's.
+TEST_F(Garrison, EveryButtonReadTwiceAFrameActsOnAHeldClick) {
+    const auto labelled = [&](const char* label) {
+        const auto d = town_drawn([&] { frames({}, 1); }, label);
+        if (d.empty()) ADD_FAILURE() << label << " is not drawn";
+        return d.empty() ? ui::shell::Rect{}
+                         : ui::shell::Rect{d.back().x, d.back().y - 0.8f * d.back().size, d.back().width,
+                                           0.8f * d.back().size};
+    };
+    const auto held_items = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < game->pack.size(); ++i) n += game->pack.cell(i).has_value();
+        return n;
+    };
+    // Oakford's sanctuary offers a spell the hero can pay for.
+    std::optional<uint8_t> spell;
+    for (const auto& d : game->content->spells)
+        if (!spell && d.cost_gold > 0 && d.cost_gold <= game->gold && !game->knows_spell(d.id)) spell = uint8_t(d.id);
+    ASSERT_TRUE(spell);
+    game->world.locations[0].spells = {*spell};
+    int32_t gold = 0;
+    size_t items = 0;
+    struct Step {
+        const char* what;
+        std::function<ui::shell::Rect()> button;  // sets the window up first
+        std::function<void()> acted;
+        bool closes;
+    };
+    const Step steps[] = {
+        {"the market's Buy",
+         [&] {
+             view.switch_to(bld::TAB_MARKET);
+             frames({}, 1);
+             gold = game->gold, items = held_items();
+             return bld::LAYOUT.slot().trade;
+         },
+         [&] {
+             EXPECT_EQ(held_items(), items + 1);
+             EXPECT_LT(game->gold, gold);
+         },
+         false},
+        {"Inventory", [&] { return labelled("Inventory"); }, [&] { EXPECT_TRUE(view.selling); }, false},
+        {"Sell",
+         [&] {
+             frames({}, 1);
+             gold = game->gold, items = held_items();
+             return bld::LAYOUT.slot().trade;
+         },
+         [&] {
+             EXPECT_EQ(held_items() + 1, items);
+             EXPECT_GT(game->gold, gold);
+         },
+         false},
+        {"Trading shop", [&] { return labelled("Trading shop"); }, [&] { EXPECT_FALSE(view.selling); }, false},
+        {"the sanctuary's spell",
+         [&] {
+             view.switch_to(bld::TAB_SANCTUARY);
+             frames({}, 1);
+             return bld::LAYOUT.slot().rows.at(0);
+         },
+         [&] { EXPECT_EQ(view.selected, std::optional<size_t>(0)); }, false},
+        {"the sanctuary's Buy", [&] { return bld::LAYOUT.slot().buy; }, [&] { EXPECT_TRUE(game->knows_spell(*spell)); },
+         false},
+        {"the take-back question's No",
+         [&] {
+             view.switch_to(bld::TAB_GARRISON);
+             bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+             frames({}, 1);
+             gold = game->gold;
+             return bld::LAYOUT.slot().no;
+         },
+         [&] {
+             EXPECT_EQ(view.take_back.row, 3) << "the question is gone";
+             EXPECT_EQ(game->garrison_here().size(), 1u);
+             EXPECT_EQ(game->gold, gold);
+         },
+         false},
+        {"the tribute's OK",
+         [&] {
+             game->location = 2;  // Millbrook, a village
+             view.switch_to(bld::TAB_TRIBUTE);
+             view.gold_given = 10;
+             frames({}, 1);
+             return bld::LAYOUT.slot().popup_ok;
+         },
+         [] {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const ui::shell::Rect b = step.button();
+        ASSERT_GT(b.w, 0);
+        const ui::ScreenResult r = frames(click_at(1, b), CLICK_FRAMES);
+        EXPECT_EQ(r.has_value(), step.closes);
+        if (r) {
+            EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+        }
+        step.acted();
+    }
+}
+
 // A title's click is the title's: the empty search field under it takes no
 // focus, so the titles stay to be clicked again.
 TEST_F(Town, ThePriceTitleClickedThreeTimesSortsThreeFourThenNone) {
@@ -817,7 +922,7 @@ TEST_F(Town, ThePriceTitleClickedThreeTimesSortsThreeFourThenNone) {
     const ui::shell::Rect title{price.back().x, price.back().y - 0.8f * price.back().size, price.back().width,
                                 0.8f * price.back().size};
     for (const uint8_t want : {3, 4, 0}) {
-        frames(click_at(1, title), 3);
+        frames(click_at(1, title), CLICK_FRAMES);
         EXPECT_EQ(view.sort, want);
     }
     EXPECT_TRUE(view.filter.empty());
@@ -965,7 +1070,7 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
         // The last case's drag is still held; its shell is gone.
         ui::unit_drag::DRAG.slot() = {};
         view = bld::BuildingView{};
-        frames(click_at(1, tab(bld::TAB_GARRISON)), 3);
+        frames(click_at(1, tab(bld::TAB_GARRISON)), CLICK_FRAMES);
         ASSERT_EQ(view.tab, bld::TAB_GARRISON);
         const bld::Layout& l = bld::LAYOUT.slot();
         std::vector<rules::units::Unit> guards;

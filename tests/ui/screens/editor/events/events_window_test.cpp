@@ -62,17 +62,7 @@ protected:
         frames(1);
         const auto at = left_of(label);
         ASSERT_TRUE(at) << label;
-        frames(7, [&](uint64_t f) {
-            // Control+A takes the whole text, so that the typing replaces it.
-            return FrameScript()
-                .mouse_move(f, at->x + dx, at->y)
-                .click(f + 1, 0, at->x + dx, at->y)
-                .key_down(f + 2, Key::LeftControl)
-                .key(f + 2, Key::A)
-                .key_up(f + 3, Key::LeftControl)
-                .type(f + 4, text)
-                .key(f + 5, Key::Enter);
-        });
+        type_at(at->x + dx, at->y, text, true);
     }
     // The pane's wheel, to the rows below its bottom.
     void pane_to_end() { wheel_at(800, 400, -100); }

@@ -33,19 +33,11 @@ protected:
     }
     // Types `text` into the number field whose row starts at `row_y` and ends it with Enter.
     void type_number(const std::function<void(Form&)>& body, float field_x, float row_y, std::string_view text) {
-        rows(5, body, [&](uint64_t f) {
-            return FrameScript()
-                .mouse_move(f, field_x, row_y + 12)
-                .click(f + 1, 0, field_x, row_y + 12)
-                .type(f + 2, text)
-                .key(f + 3, Key::Enter);
-        });
+        rows(typing_frames(false), body, [&](uint64_t f) { return typing(f, field_x, row_y + 12, text, false); });
     }
-    // Opens the drop-down at a point: down and up in frames of their own.
-    void open_list_at(const std::function<void(Form&)>& body, float x, float y) {
-        rows(4, body, [&](uint64_t f) {
-            return FrameScript().mouse_move(f, x, y).mouse_down(f + 1, 0, x, y).mouse_up(f + 2, 0, x, y);
-        });
+    // A hand's click at a point of the rows (a drop-down opens so).
+    void click_rows(const std::function<void(Form&)>& body, float x, float y) {
+        rows(CLICK_FRAMES, body, [&](uint64_t f) { return FrameScript().click(f, 0, x, y); });
     }
     Form last_form;
 };
@@ -103,35 +95,26 @@ TEST_F(FormRows, TroopSlotsStoreTheLevelLessOneAndAUnitPickedIntoAnEmptySlotCome
     const float row0 = CONTENT.y + 20, row1 = row0 + 28;
     const std::string unit = units[1].second;
     // Slot 0 is empty with count 0: picking a unit gives one of it.
-    open_list_at(body, CONTENT.x + 40, row0 + 12);
+    click_rows(body, CONTENT.x + 40, row0 + 12);
     ASSERT_TRUE(widgets::popup_open());
     rows(1, body);
     const auto entry = where_last(unit);
     ASSERT_TRUE(entry);
-    rows(3, body, [&](uint64_t f) {
-        return FrameScript().mouse_move(f, entry->x, entry->y).click(f + 1, 0, entry->x, entry->y);
-    });
+    click_rows(body, entry->x, entry->y);
     rows(1, body);
     EXPECT_EQ(slots[0], (qm::qmm::TroopSlot{first, 0, 1}));
     EXPECT_EQ(changed, "p:ts0u");
     // A level shown as 1 is stored as 0.
     const float level_x = CONTENT.x + (CONTENT.w - 156) + 4 + 37;
-    rows(5, body, [&](uint64_t f) {
-        return FrameScript()
-            .mouse_move(f, level_x, row1 + 12)
-            .click(f + 1, 0, level_x, row1 + 12)
-            .type(f + 2, "1")
-            .key(f + 3, Key::Enter);
-    });
+    type_number(body, level_x, row1, "1");
     EXPECT_EQ(slots[1], (qm::qmm::TroopSlot{first, 0, 12}));
     // Clearing the unit of a full slot clears its level and count.
-    open_list_at(body, CONTENT.x + 40, row1 + 12);
+    click_rows(body, CONTENT.x + 40, row1 + 12);
     // The list opens at the slot's unit; its filter finds the first entry.
     rows(2, body, [&](uint64_t f) { return FrameScript().type(f, "(none)"); });
     const auto none = where_last("(none)");
     ASSERT_TRUE(none);
-    rows(3, body,
-         [&](uint64_t f) { return FrameScript().mouse_move(f, none->x, none->y).click(f + 1, 0, none->x, none->y); });
+    click_rows(body, none->x, none->y);
     EXPECT_EQ(slots[1], qm::qmm::TroopSlot{});
 }
 
@@ -158,18 +141,10 @@ TEST_F(FormRows, AThresholdsSwitchTurnsItsDirectionAndItsFieldSetsTheMagnitude) 
         const float lw = last_form.label_width;
         if (c.typed) {
             const float fx = CONTENT.x + lw + 38 + 4 + 55;
-            rows(5, body, [&](uint64_t f) {
-                return FrameScript()
-                    .mouse_move(f, fx, CONTENT.y + 12)
-                    .click(f + 1, 0, fx, CONTENT.y + 12)
-                    .type(f + 2, *c.typed)
-                    .key(f + 3, Key::Enter);
-            });
+            type_number(body, fx, CONTENT.y, *c.typed);
         } else {
             const float bx = CONTENT.x + lw + 19;
-            rows(3, body, [&](uint64_t f) {
-                return FrameScript().mouse_move(f, bx, CONTENT.y + 12).click(f + 1, 0, bx, CONTENT.y + 12);
-            });
+            click_rows(body, bx, CONTENT.y + 12);
         }
         EXPECT_EQ(v, c.after) << c.before;
         EXPECT_EQ(marker, c.marker) << c.before;
@@ -189,19 +164,18 @@ TEST_F(FormRows, AnEventListNamesMissingEventsAndOffersOnlyTheOthers) {
     EXPECT_TRUE(shows("#12 (missing)"));
     // The add picker below the two rows.
     const float h = std::max(24 * form::scale() + 4, 28.0f), add_y = CONTENT.y + 2 * h + 12;
-    open_list_at(body, CONTENT.x + 40, add_y);
+    click_rows(body, CONTENT.x + 40, add_y);
     ASSERT_TRUE(widgets::popup_open());
     const auto items = widgets::POPUP.with_borrow([](const auto& p) { return p->items; });
     EXPECT_EQ(items, (form::Options{{0, "Add an event..."}, {1, "#1 Dawn (Global)"}, {3, "#3 Dusk (Local)"}}));
     rows(1, body);
     const auto dusk = where_last("#3 Dusk (Local)");
     ASSERT_TRUE(dusk);
-    rows(3, body,
-         [&](uint64_t f) { return FrameScript().mouse_move(f, dusk->x, dusk->y).click(f + 1, 0, dusk->x, dusk->y); });
+    click_rows(body, dusk->x, dusk->y);
     EXPECT_EQ(got, form::ListAction(form::list_action::Add{3}));
     // The second row's remove button.
     const float rx = CONTENT.x + CONTENT.w - 13, ry = CONTENT.y + h + h / 2;
-    rows(3, body, [&](uint64_t f) { return FrameScript().mouse_move(f, rx, ry).click(f + 1, 0, rx, ry); });
+    click_rows(body, rx, ry);
     EXPECT_EQ(got, form::ListAction(form::list_action::Remove{1}));
 }
 

@@ -74,13 +74,7 @@ protected:
         frames(1);
         const auto at = where(label);
         ASSERT_TRUE(at) << label;
-        frames(5, [&](uint64_t f) {
-            return FrameScript()
-                .mouse_move(f, at->x + dx, at->y)
-                .click(f + 1, 0, at->x + dx, at->y)
-                .type(f + 2, text)
-                .key(f + 3, Key::Enter);
-        });
+        type_at(at->x + dx, at->y, text, false);
     }
 };
 
@@ -232,12 +226,7 @@ TEST_F(Panels, AnOwnerArmyIsOneOfTheFirst254OrNone) {
     frames(1);
     const auto field = where("(none: the neutral owner)");
     ASSERT_TRUE(field);
-    frames(4, [&](uint64_t f) {
-        return FrameScript()
-            .mouse_move(f, field->x, field->y)
-            .mouse_down(f + 1, 0, field->x, field->y)
-            .mouse_up(f + 2, 0, field->x, field->y);
-    });
+    click_at(field->x, field->y);
     ASSERT_TRUE(widgets::popup_open());
     const auto items = widgets::POPUP.with_borrow([](const auto& p) { return p->items; });
     ASSERT_EQ(items.size(), 255u);

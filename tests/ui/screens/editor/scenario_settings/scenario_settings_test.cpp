@@ -27,17 +27,7 @@ protected:
         frames(1);
         const auto at = left_of(label);
         ASSERT_TRUE(at) << label;
-        const float x = at->x + 170 + 60;
-        frames(7, [&](uint64_t f) {
-            return FrameScript()
-                .mouse_move(f, x, at->y)
-                .click(f + 1, 0, x, at->y)
-                .key_down(f + 2, Key::LeftControl)
-                .key(f + 2, Key::A)
-                .key_up(f + 3, Key::LeftControl)
-                .type(f + 4, text)
-                .key(f + 5, Key::Enter);
-        });
+        type_at(at->x + 170 + 60, at->y, text, true);
     }
     const qm::qmm::Header& header() const { return e->doc.scenario().header; }
 };

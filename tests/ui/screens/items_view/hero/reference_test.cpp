@@ -154,12 +154,16 @@ TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
     ui::items_view::ArmySelection sel{std::nullopt, 1};
     uint64_t scroll = 0;
     std::optional<std::string> notice;
-    // A click on the first target's centre, column 0 of the tree, at 0 s;
-    // half a second on the pointer leaves for the corner, as the sheet's
-    // card shows a hovered target. The shot is half a millisecond past
-    // D - 100, so that the clock's whole milliseconds read 1646.
+    // A hand's click on the first target's centre, column 0 of the tree, at
+    // 0 s (the clock stands while the button is held); half a second on the
+    // pointer leaves for the corner, as the sheet's card shows a hovered
+    // target. The shot is half a millisecond past D - 100, so that the
+    // clock's whole milliseconds read 1646.
+    const uint64_t up = ui::shell::FrameScript::click_end(0);
     ui::shell::FrameScript clicks;
-    clicks.mouse_move(0, 520, 139).click(1, 0, 520, 139).mouse_move(2, 2, 2);
+    clicks.click(0, 0, 520, 139).mouse_move(up + 1, 2, 2);
+    std::vector<double> times(up + 1, 0);
+    times.insert(times.end(), {0.5, 1.6465});
     ui::items_view::Promotion seen;
     ui::shell::Image shot;
     compare(
@@ -168,7 +172,7 @@ TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
             (void)ui::items_view::squad(g, assets, sel, scroll, notice);
             seen = ui::items_view::PROMOTION.slot();
         },
-        {0, 0, 0.5, 1.6465}, std::move(clicks), &shot);
+        times, std::move(clicks), &shot);
     if (shot.rgba.empty()) return;
     EXPECT_EQ(seen.to, tree[0].target) << "the click started the first target's promotion";
     EXPECT_EQ(seen.duration, 1746u);

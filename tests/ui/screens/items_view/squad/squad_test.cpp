@@ -98,6 +98,8 @@ struct Sheet : ::testing::Test {
         ui::unit_drag::CONTROLS.slot() = Controls::Both;
         ui::items_view::forget_unit_records();
     }
+    // The frames a click at frame 1 takes, and one after its release.
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
     // Runs n frames on a fresh headless shell; answers the first screen returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;
@@ -129,10 +131,10 @@ struct Sheet : ::testing::Test {
 TEST_F(Sheet, PickThenSwapInModeClicks) {
     ui::unit_drag::CONTROLS.slot() = Controls::Clicks;
     const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3});
-    frames(FrameScript().click(1, 0, a.x, a.y), 3);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{1, 1}));
     EXPECT_EQ(ui::unit_drag::DRAG.slot().state, 2) << "no drag is armed in mode clicks";
-    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    frames(FrameScript().click(1, 0, b.x, b.y), CLICK_FRAMES);
     EXPECT_EQ(sel, ArmySelection{});
     EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 3}));
     EXPECT_EQ(game->squad[2].slot, (Slot{Row::Back, 2}));
@@ -141,11 +143,11 @@ TEST_F(Sheet, PickThenSwapInModeClicks) {
 TEST_F(Sheet, ModeDragPicksTheOtherUnitAndAnEmptyCellReceivesThePick) {
     ui::unit_drag::CONTROLS.slot() = Controls::Drag;
     const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3}), empty = cell({Row::Front, 5});
-    frames(FrameScript().click(1, 0, a.x, a.y), 3);
-    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
+    frames(FrameScript().click(1, 0, b.x, b.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{2, 2}));
     EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 2}));
-    frames(FrameScript().click(1, 0, empty.x, empty.y), 2);
+    frames(FrameScript().click(1, 0, empty.x, empty.y), CLICK_FRAMES);
     EXPECT_EQ(game->squad[2].slot, (Slot{Row::Front, 5}));
     EXPECT_TRUE(ui::items_view::MOVE.slot().active);
     EXPECT_EQ(sel.opened, 2u);
@@ -160,7 +162,7 @@ TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
     game->squad[1].hp = 1;
     game->held_item = *potion;
     const auto a = cell({Row::Back, 2});
-    frames(FrameScript().click(1, 0, a.x, a.y), 2);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
     ASSERT_TRUE(notice);
     const std::string name = game->squad[1].name(c);
     EXPECT_EQ(notice->rfind(name + " drinks it", 0), 0u) << *notice;
@@ -169,10 +171,54 @@ TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
     EXPECT_EQ(sel, ArmySelection{}) << "giving an item picks nothing";
 }
 
+// A potion picked up from the pack and given to a unit: the notice tells
+// whether its effect lasts, whatever it healed. The demo's Healing potion
+// only heals (+20 hits), its Potion of might adds 4 to both attacks.
+TEST_F(Sheet, APotionFromThePackSaysWhetherItsEffectLasts) {
+    const auto& c = *game->content;
+    const auto potion_named = [&](std::string_view name) {
+        for (const auto& d : c.items)
+            if (d.name == name) return d.global_index;
+        ADD_FAILURE() << "no " << name;
+        return uint32_t(0);
+    };
+    struct Case {
+        const char* potion;
+        int32_t hurt;  // hit points below the unit's full
+        const char* after_name;
+    };
+    const Case cases[] = {
+        {"Healing potion", 0, " drinks it: +0 hits."},
+        {"Healing potion", 25, " drinks it: +20 hits."},
+        {"Potion of might", 0, " drinks it. The effect lasts until the next battle ends."},
+        {"Potion of might", 25, " drinks it. The effect lasts until the next battle ends."},
+    };
+    const auto unit = cell({Row::Back, 2});
+    const ui::shell::Rect pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.potion) + ", hurt " + std::to_string(k.hurt));
+        rules::units::Unit& u = game->squad[1];
+        u.heal_full(c);
+        u.potions.clear();
+        u.potions_drunk = 0;
+        u.hp -= k.hurt;
+        ASSERT_GT(u.hp, 0);
+        game->held_item.reset();
+        game->pack = {};
+        ASSERT_TRUE(game->pack.add(potion_named(k.potion)));
+        notice.reset();
+        frames(FrameScript().click(1, 0, pack.x + 10, pack.y + 10).click(12, 0, unit.x, unit.y), 48);
+        EXPECT_TRUE(game->pack.empty() || !game->pack.cell(0)) << "taken from the pack";
+        EXPECT_FALSE(game->held_item) << "and drunk";
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(*notice, game->squad[1].name(c) + k.after_name);
+    }
+}
+
 TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
     game->squad.resize(1);
     const auto h = cell(game->squad[0].slot);
-    frames(FrameScript().click(1, 0, h.x, h.y), 2);
+    frames(FrameScript().click(1, 0, h.x, h.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{0, 0}));
     EXPECT_EQ(
         ui::items_view::SQUAD_LAYOUT.slot().hint,

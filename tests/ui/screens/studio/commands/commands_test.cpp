@@ -114,24 +114,24 @@ TEST(StudioCommands, WhichPressesSelectWhichCommands) {
     };
     const std::vector<Key> ctrl{Key::LeftControl}, alt{Key::LeftAlt}, shift{Key::LeftShift};
     const Case cases[] = {
-        {"B picks the brush in the Map workspace", GuiFrames::key(Key::B), false, false, {}, {"tool-brush"}},
-        {"B does nothing in the Story workspace", GuiFrames::key(Key::B), true, false, {}, {}},
-        {"typing: V", GuiFrames::key(Key::V), false, true, {}, {}},
-        {"typing: Esc", GuiFrames::key(Key::Escape), false, true, {}, {}},
-        {"typing: Tab", GuiFrames::key(Key::Tab), false, true, {}, {}},
-        {"typing: Delete", GuiFrames::key(Key::Delete), false, true, {}, {}},
-        {"typing: Ctrl+S saves", GuiFrames::key(Key::S, ctrl), false, true, {}, {"save"}},
+        {"B picks the brush in the Map workspace", GuiFrames::queue_keys(Key::B), false, false, {}, {"tool-brush"}},
+        {"B does nothing in the Story workspace", GuiFrames::queue_keys(Key::B), true, false, {}, {}},
+        {"typing: V", GuiFrames::queue_keys(Key::V), false, true, {}, {}},
+        {"typing: Esc", GuiFrames::queue_keys(Key::Escape), false, true, {}, {}},
+        {"typing: Tab", GuiFrames::queue_keys(Key::Tab), false, true, {}, {}},
+        {"typing: Delete", GuiFrames::queue_keys(Key::Delete), false, true, {}, {}},
+        {"typing: Ctrl+S saves", GuiFrames::queue_keys(Key::S, ctrl), false, true, {}, {"save"}},
         {"typing: F5 plays", {}, false, true, {Binding{false, false, false, Key::F5}}, {"play"}},
-        {"typing: Alt+1 goes to the Map workspace", GuiFrames::key(Key::Num1, alt), false, true, {}, {"ws-map"}},
-        {"typing: Shift alone does not count", GuiFrames::key(Key::B, shift), false, true, {}, {}},
-        {"Shift+[ is its own key", GuiFrames::key(Key::LeftBracket, shift), false, false, {}, {"density-less"}},
-        {"Esc cancels", GuiFrames::key(Key::Escape), false, false, {}, {"cancel"}},
-        {"Ctrl+C is the clipboard's", GuiFrames::key(Key::C, ctrl), false, false, {}, {}},
-        {"R's command has a note", GuiFrames::key(Key::R), false, false, {}, {}},
+        {"typing: Alt+1 goes to the Map workspace", GuiFrames::queue_keys(Key::Num1, alt), false, true, {}, {"ws-map"}},
+        {"typing: Shift alone does not count", GuiFrames::queue_keys(Key::B, shift), false, true, {}, {}},
+        {"Shift+[ is its own key", GuiFrames::queue_keys(Key::LeftBracket, shift), false, false, {}, {"density-less"}},
+        {"Esc cancels", GuiFrames::queue_keys(Key::Escape), false, false, {}, {"cancel"}},
+        {"Ctrl+C is the clipboard's", GuiFrames::queue_keys(Key::C, ctrl), false, false, {}, {}},
+        {"R's command has a note", GuiFrames::queue_keys(Key::R), false, false, {}, {}},
         {"Ctrl+Shift+S and then S",
          [&] {
-             Events e = GuiFrames::key(Key::S, {Key::LeftControl, Key::LeftShift});
-             for (auto& x : GuiFrames::key(Key::S)) e.push_back(x);
+             Events e = GuiFrames::queue_keys(Key::S, {Key::LeftControl, Key::LeftShift});
+             for (auto& x : GuiFrames::queue_keys(Key::S)) e.push_back(x);
              return e;
          }(),
          false,
@@ -161,20 +161,20 @@ TEST(StudioCommands, WhichPressesSelectWhichCommands) {
 
 TEST(StudioCommands, AMatchedKeyReachesNoWidgetAndAnUnmatchedOneDoes) {
     GuiFrames g;
-    Events both = GuiFrames::key(Key::B);
-    for (auto& e : GuiFrames::key(Key::K)) both.push_back(e);
+    Events both = GuiFrames::queue_keys(Key::B);
+    for (auto& e : GuiFrames::queue_keys(Key::K)) both.push_back(e);
     Pressed p = press(g, both, {}, false, false);
     EXPECT_EQ(p.ids, (std::vector<std::string_view>{"tool-brush"}));
     EXPECT_FALSE(p.widgets_saw.count(Key::B));
     // K waits behind B's release, which the host holds a frame; it is not a
     // command, so the toolkit gets it.
     GuiFrames h;
-    p = press(h, GuiFrames::key(Key::K), {}, false, false);
+    p = press(h, GuiFrames::queue_keys(Key::K), {}, false, false);
     EXPECT_TRUE(p.ids.empty());
     EXPECT_TRUE(p.widgets_saw.count(Key::K));
     // In the Story workspace B is no command: the widgets get it.
     GuiFrames s;
-    p = press(s, GuiFrames::key(Key::B), {}, true, false);
+    p = press(s, GuiFrames::queue_keys(Key::B), {}, true, false);
     EXPECT_TRUE(p.widgets_saw.count(Key::B));
 }
 
@@ -186,14 +186,14 @@ TEST(StudioCommands, TheAlternativeKeysStillActAfterAnEmptyOverride) {
         Events events;
         std::string_view id;
     };
-    const Case cases[] = {{GuiFrames::key(Key::Y, {Key::LeftControl}), "redo"},
-                          {GuiFrames::key(Key::Backspace), "delete"}};
+    const Case cases[] = {{GuiFrames::queue_keys(Key::Y, {Key::LeftControl}), "redo"},
+                          {GuiFrames::queue_keys(Key::Backspace), "delete"}};
     for (const Case& k : cases) {
         GuiFrames g;
         EXPECT_EQ(press(g, k.events, removed, false, false).ids, (std::vector<std::string_view>{k.id})) << k.id;
         GuiFrames h;
-        EXPECT_TRUE(
-            press(h, GuiFrames::key(Key::Z, {Key::LeftControl, Key::LeftShift}), removed, false, false).ids.empty());
+        EXPECT_TRUE(press(h, GuiFrames::queue_keys(Key::Z, {Key::LeftControl, Key::LeftShift}), removed, false, false)
+                        .ids.empty());
     }
 }
 
@@ -202,15 +202,15 @@ TEST(StudioCommands, OverridesForUnknownIdsOrUnreadableTextsLeaveTheDefaults) {
     EXPECT_EQ(c::binding_of(c::row("save"), bad)->text(), "Ctrl+S");
     EXPECT_EQ(c::binding_of(c::row("undo"), bad)->text(), "Ctrl+Z");
     GuiFrames g;
-    EXPECT_EQ(press(g, GuiFrames::key(Key::S, {Key::LeftControl}), bad, false, false).ids,
+    EXPECT_EQ(press(g, GuiFrames::queue_keys(Key::S, {Key::LeftControl}), bad, false, false).ids,
               (std::vector<std::string_view>{"save"}));
     GuiFrames h;
-    EXPECT_TRUE(press(h, GuiFrames::key(Key::Q, {Key::LeftControl}), bad, false, false).ids.empty());
+    EXPECT_TRUE(press(h, GuiFrames::queue_keys(Key::Q, {Key::LeftControl}), bad, false, false).ids.empty());
     // A good override takes the key over.
     const c::Overrides moved{{"save", "F9"}};
     EXPECT_EQ(c::tip(c::row("save"), moved), "Save · F9");
     GuiFrames m;
-    EXPECT_TRUE(press(m, GuiFrames::key(Key::S, {Key::LeftControl}), moved, false, false).ids.empty());
+    EXPECT_TRUE(press(m, GuiFrames::queue_keys(Key::S, {Key::LeftControl}), moved, false, false).ids.empty());
 }
 
 TEST(StudioCommands, Rebinding) {
@@ -261,18 +261,18 @@ TEST(StudioCommands, CaptureTakesTheFirstNamedKeyOrTheShellsFunctionKey) {
         c::Captured want;
     };
     const Case cases[] = {
-        {"Esc alone cancels", GuiFrames::key(Key::Escape), {}, {c::Captured::Cancelled, {}}},
+        {"Esc alone cancels", GuiFrames::queue_keys(Key::Escape), {}, {c::Captured::Cancelled, {}}},
         {"Shift+Esc binds",
-         GuiFrames::key(Key::Escape, {Key::LeftShift}),
+         GuiFrames::queue_keys(Key::Escape, {Key::LeftShift}),
          {},
          {c::Captured::Bound, *Binding::parse("Shift+Esc")}},
         {"F9 from the shell", {}, {Binding{false, false, false, Key::F9}}, {c::Captured::Bound, *Binding::parse("F9")}},
         {"nothing yet", {}, {}, {}},
-        {"a key without a name keeps the wait", GuiFrames::key(Key::Slash, {Key::LeftControl}), {}, {}},
+        {"a key without a name keeps the wait", GuiFrames::queue_keys(Key::Slash, {Key::LeftControl}), {}, {}},
         {"past a nameless key to the next",
          [] {
-             Events e = GuiFrames::key(Key::KpAdd);
-             for (auto& x : GuiFrames::key(Key::G, {Key::LeftControl})) e.push_back(x);
+             Events e = GuiFrames::queue_keys(Key::KpAdd);
+             for (auto& x : GuiFrames::queue_keys(Key::G, {Key::LeftControl})) e.push_back(x);
              return e;
          }(),
          {},
@@ -305,13 +305,13 @@ TEST(StudioCommands, TooltipsAndClipboardCodes) {
     };
     const std::vector<Key> ctrl{Key::LeftControl};
     const Case cases[] = {
-        {GuiFrames::key(Key::C, ctrl), false, {0}, 3},
-        {GuiFrames::key(Key::X, ctrl), false, {1}, 3},
-        {GuiFrames::key(Key::V, ctrl), false, {2}, 3},
-        {GuiFrames::key(Key::V, {Key::LeftControl, Key::LeftShift}), false, {3}, 5},
-        {GuiFrames::key(Key::C, ctrl), true, {}, 4},
+        {GuiFrames::queue_keys(Key::C, ctrl), false, {0}, 3},
+        {GuiFrames::queue_keys(Key::X, ctrl), false, {1}, 3},
+        {GuiFrames::queue_keys(Key::V, ctrl), false, {2}, 3},
+        {GuiFrames::queue_keys(Key::V, {Key::LeftControl, Key::LeftShift}), false, {3}, 5},
+        {GuiFrames::queue_keys(Key::C, ctrl), true, {}, 4},
         {{ui::shell::KeyEvent{Key::LeftControl, true, false}, ui::shell::TextEvent{"pasted"}}, false, {2}, 1},
-        {GuiFrames::key(Key::C), false, {}, 2},
+        {GuiFrames::queue_keys(Key::C), false, {}, 2},
     };
     for (const Case& k : cases) {
         GuiFrames g;

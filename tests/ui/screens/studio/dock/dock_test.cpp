@@ -34,6 +34,9 @@ struct Area {
         g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); };
         frame();
     }
+    void frames(const GuiFrames::Hand& hand) {
+        for (const auto& e : hand) frame(e);
+    }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(events, [&] {
             changed |= dock::show(
@@ -93,7 +96,7 @@ TEST(StudioDock, TheShownTabsCrossClosesItAndAClickShowsAnother) {
     Area a;
     const auto script = a.g.where("Script");
     ASSERT_TRUE(script);
-    a.frame(GuiFrames::click(*script));
+    a.frames(GuiFrames::click(*script));
     a.frame();
     a.frame();
     EXPECT_EQ(shape(a.layout.root, 2), "H0.60([map,script*]|[palette])");
@@ -101,7 +104,7 @@ TEST(StudioDock, TheShownTabsCrossClosesItAndAClickShowsAnother) {
     const auto cross = a.g.where(ui::studio::icons::text(ui::studio::icons::CROSS));
     ASSERT_TRUE(cross);
 
-    a.frame(GuiFrames::click(*cross));
+    a.frames(GuiFrames::click(*cross));
     a.frame();
     a.frame();
     EXPECT_EQ(shape(a.layout.root, 2), "H0.60([map]|[palette])");

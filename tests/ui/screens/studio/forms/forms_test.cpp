@@ -24,6 +24,9 @@ template <class Field>
 struct FormWindow {
     GuiFrames g;
     Field field;
+    void frames(const GuiFrames::Hand& hand) {
+        for (const auto& e : hand) frame(e);
+    }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(events, [&] {
             ImGui::SetNextWindowPos(ImVec2(10, 10));
@@ -37,7 +40,7 @@ struct FormWindow {
     void click(const std::string& text, size_t nth = 0) {
         const auto at = g.where(text, nth);
         ASSERT_TRUE(at) << text;
-        frame(GuiFrames::click(*at));
+        frames(GuiFrames::click(*at));
         // The release lands a frame later, and a popup it opens shows a frame after that.
         frame();
         frame();
@@ -45,7 +48,7 @@ struct FormWindow {
     // Into the field that shows `shown`, all of it replaced by `typed`.
     void type_over(const std::string& shown, const std::string& typed) {
         click(shown);
-        frame(GuiFrames::key(Key::A, {Key::LeftControl}));
+        frames(GuiFrames::key(Key::A, {Key::LeftControl}));
         frame({ui::shell::TextEvent{typed}});
         frame();
     }
@@ -84,7 +87,7 @@ TEST(StudioFormFields, ATextFieldReturnsTheTypedTextOnceWhenItLetsGo) {
     EXPECT_TRUE(w.field.returned.empty());
     // Enter lets go too.
     w.type_over("old", "new");
-    w.frame(GuiFrames::key(Key::Enter));
+    w.frames(GuiFrames::key(Key::Enter));
     w.frame();
     EXPECT_EQ(w.field.returned, std::vector<std::string>{"new"});
 }

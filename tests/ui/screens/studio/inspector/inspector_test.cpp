@@ -20,7 +20,7 @@ using Sel = studio::map::Selection;
 using morvek_test::GuiFrames;
 
 // Exactly this text drawn last frame.
-bool drawn(const std::string& text) {
+bool inspector_drew(const std::string& text) {
     return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
         return std::any_of(log.begin(), log.end(), [&](const auto& d) { return d.text == text; });
     });
@@ -56,7 +56,7 @@ struct Inspector : ::testing::Test {
         const auto at = glass();
         ASSERT_TRUE(at);
         searched = true;
-        st.frame(GuiFrames::click({at->first + 60, at->second}));
+        st.frames(GuiFrames::click({at->first + 60, at->second}));
         st.frame();
         st.frame({ui::shell::TextEvent{typed}});
     }
@@ -65,7 +65,7 @@ struct Inspector : ::testing::Test {
         ASSERT_TRUE(row);
         for (const auto& at : st.g.all(ui::studio::icons::text(ui::studio::icons::CROSS)))
             if (std::abs(at.second - row->second) < 4 && at.first > row->first) {
-                st.frame(GuiFrames::click(at));
+                st.frames(GuiFrames::click(at));
                 st.frame();
                 return;
             }
@@ -75,36 +75,36 @@ struct Inspector : ::testing::Test {
 };
 
 TEST_F(Inspector, TheHeaderTheDescriptionAndTheKeysUnderTheLabels) {
-    EXPECT_TRUE(drawn(ui::studio::icons::text(ui::studio::icons::TOWER))) << "the building's badge";
-    EXPECT_TRUE(drawn("Building"));
-    EXPECT_TRUE(drawn("market_1"));
-    EXPECT_TRUE(drawn("Fish Market")) << "the name's text in the package's English texts";
-    EXPECT_FALSE(drawn("gold_max")) << "keys only in the tooltips";
+    EXPECT_TRUE(inspector_drew(ui::studio::icons::text(ui::studio::icons::TOWER))) << "the building's badge";
+    EXPECT_TRUE(inspector_drew("Building"));
+    EXPECT_TRUE(inspector_drew("market_1"));
+    EXPECT_TRUE(inspector_drew("Fish Market")) << "the name's text in the package's English texts";
+    EXPECT_FALSE(inspector_drew("gold_max")) << "keys only in the tooltips";
     st.prefs.field_keys = true;
     st.frame();
-    for (const char* key : {"gold_max", "income", "cell", "faction"}) EXPECT_TRUE(drawn(key)) << key;
+    for (const char* key : {"gold_max", "income", "cell", "faction"}) EXPECT_TRUE(inspector_drew(key)) << key;
 }
 
 TEST_F(Inspector, TheSearchNarrowsTheRowsAndItsClearButtonBringsThemBack) {
     search("gold");
     st.frame();
-    EXPECT_TRUE(drawn("Max gold"));
-    EXPECT_FALSE(drawn("Income"));
-    EXPECT_FALSE(drawn("Faction"));
-    EXPECT_FALSE(drawn("Fields")) << "with a query a plain list";
+    EXPECT_TRUE(inspector_drew("Max gold"));
+    EXPECT_FALSE(inspector_drew("Income"));
+    EXPECT_FALSE(inspector_drew("Faction"));
+    EXPECT_FALSE(inspector_drew("Fields")) << "with a query a plain list";
     clear();
     st.frame();
-    for (const char* label : {"Fields", "Max gold", "Income", "Faction"}) EXPECT_TRUE(drawn(label)) << label;
+    for (const char* label : {"Fields", "Max gold", "Income", "Faction"}) EXPECT_TRUE(inspector_drew(label)) << label;
 }
 
 TEST_F(Inspector, ASectionCountedEmptyForOneQueryComesBackAtOnceForAnother) {
     search("zz");
     st.frame();
     st.frame();
-    EXPECT_FALSE(drawn("Max gold"));
+    EXPECT_FALSE(inspector_drew("Max gold"));
     clear();
     search("gold");
-    EXPECT_TRUE(drawn("Max gold")) << "the frame the query changed";
+    EXPECT_TRUE(inspector_drew("Max gold")) << "the frame the query changed";
 }
 
 }  // namespace
@@ -116,9 +116,9 @@ namespace {
 TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
     const auto label = st.g.where("Max gold");
     ASSERT_TRUE(label);
-    st.frame(GuiFrames::click({label->first + 120, label->second}));
+    st.frames(GuiFrames::click({label->first + 120, label->second}));
     st.frame();
-    st.frame(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    st.frames(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     st.frame({ui::shell::TextEvent{"777"}});
     ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field has the keyboard";
     EXPECT_FALSE(st.s.workspace.any_dirty()) << "nothing before the field lets go";

@@ -331,6 +331,44 @@ TEST(StudioCanvasInput, EachToolGivesItsResult) {
     }
 }
 
+// From the toolkit's events through the studio's frame: a right click,
+// pressed and released frames apart without moving, takes the Army, Point
+// and Building tools back to Select, the Object tool keeps its tool; a
+// right drag pans and keeps the tool.
+TEST(StudioCanvasInput, ARightClickTakesThePlacementToolsBackToSelectAndARightDragPans) {
+    struct Case {
+        uint8_t tool, after;
+    };
+    for (const Case c : {Case{map_tab::ARMY, map_tab::SELECT}, Case{map_tab::POINT, map_tab::SELECT},
+                         Case{map_tab::BUILDING, map_tab::SELECT}, Case{map_tab::OBJECT, map_tab::OBJECT}}) {
+        SCOPED_TRACE(int(c.tool));
+        Board b;
+        b.c().set_tool(c.tool);
+        b.t.frame();
+        ASSERT_TRUE(b.c().canvas_shown);
+        const std::string before = b.text();
+        // The drag: down on a cell, three moves of 40 points left, up.
+        const auto [x, y] = b.at(20, 14);
+        using ui::shell::MouseButtonEvent, ui::shell::MouseMoveEvent;
+        b.t.frames({{MouseMoveEvent{x, y}},
+                    {MouseButtonEvent{2, true, x, y}},
+                    {MouseMoveEvent{x - 40, y}},
+                    {MouseMoveEvent{x - 80, y}},
+                    {MouseMoveEvent{x - 120, y}},
+                    {MouseButtonEvent{2, false, x - 120, y}},
+                    {}});
+        EXPECT_EQ(b.c().tool, c.tool) << "a drag is no click";
+        EXPECT_EQ(b.c().cam.cell_at(x - 120, y), (std::pair<int32_t, int32_t>{20, 14}))
+            << "the map went with the pointer";
+        const float cx = b.c().cam.cx;
+        b.t.frames(morvek_test::GuiFrames::click(b.at(20, 14), 2));
+        b.t.frame();
+        EXPECT_EQ(b.c().tool, c.after);
+        EXPECT_EQ(b.c().cam.cx, cx) << "a click pans nothing";
+        EXPECT_EQ(b.text(), before) << "nor places";
+    }
+}
+
 TEST(StudioCanvasInput, CtrlAndTheWheelZoomAboutThePointer) {
     Board b;
     map_tab::Canvas& c = b.c();

@@ -28,6 +28,9 @@ struct Settings {
         w.open = true;
         frame();
     }
+    void frames(const GuiFrames::Hand& hand) {
+        for (const auto& e : hand) frame(e);
+    }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(
             events, [&] { w.show(prefs, 100); }, [&](ui::gui_host::Queue& q) { w.keys(q, prefs, {}); });
@@ -37,7 +40,7 @@ struct Settings {
     void click(const std::string& text, size_t nth = 0) {
         const auto at = g.where(text, nth);
         ASSERT_TRUE(at) << text << " is not shown";
-        frame(GuiFrames::click(*at));
+        frames(GuiFrames::click(*at));
         frame();
         frame();
     }
@@ -70,7 +73,7 @@ TEST(StudioSettings, AKeyTakenByAnotherCommandIsRefusedAndNamed) {
     s.click("Ctrl+S");
     ASSERT_EQ(s.w.capturing, "save");
     EXPECT_TRUE(s.g.shown("Press a key…"));
-    s.frame(GuiFrames::key(Key::Z, {Key::LeftControl}));
+    s.frames(GuiFrames::key(Key::Z, {Key::LeftControl}));
     s.frame();
     EXPECT_EQ(s.w.capturing, std::nullopt);
     EXPECT_TRUE(s.g.shown("Taken by: Undo"));
@@ -80,7 +83,7 @@ TEST(StudioSettings, AKeyTakenByAnotherCommandIsRefusedAndNamed) {
     s.click("Ctrl+Shift+S");
     EXPECT_FALSE(s.g.shown("Taken by"));
     ASSERT_EQ(s.w.capturing, "save-all");
-    s.frame(GuiFrames::key(Key::G, {Key::LeftControl}));
+    s.frames(GuiFrames::key(Key::G, {Key::LeftControl}));
     s.frame();
     EXPECT_EQ(s.prefs.keys["save-all"], "Ctrl+G");
     EXPECT_TRUE(s.g.shown("Ctrl+G"));
@@ -103,12 +106,12 @@ TEST(StudioSettings, ASectionSwitchOrClosingAbandonsTheWait) {
     ASSERT_TRUE(win);
     const ImRect title = win->TitleBarRect();
     const float size = ImGui::GetFontSize(), pad = ImGui::GetStyle().FramePadding.x;
-    s.frame(GuiFrames::click({title.Max.x - pad - size / 2, title.Min.y + title.GetHeight() / 2}));
+    s.frames(GuiFrames::click({title.Max.x - pad - size / 2, title.Min.y + title.GetHeight() / 2}));
     s.frame();
     EXPECT_FALSE(s.w.open);
     EXPECT_EQ(s.w.capturing, std::nullopt);
     // A key afterwards binds nothing.
-    s.frame(GuiFrames::key(Key::F8));
+    s.frames(GuiFrames::key(Key::F8));
     s.frame();
     EXPECT_TRUE(s.prefs.keys.empty());
 }
@@ -142,7 +145,7 @@ TEST(StudioSettings, TheFourClipboardRowsAreFixed) {
     s.frame();
     auto reset = s.in_row("Undo", "Reset");
     ASSERT_TRUE(reset);
-    s.frame(GuiFrames::click(*reset));
+    s.frames(GuiFrames::click(*reset));
     s.frame();
     s.frame();
     EXPECT_EQ(s.prefs.keys.count("undo"), 0u);
@@ -155,7 +158,7 @@ TEST(StudioSettings, TheFourClipboardRowsAreFixed) {
     // Copy's Reset stays disabled.
     reset = s.in_row("Copy", "Reset");
     ASSERT_TRUE(reset);
-    s.frame(GuiFrames::click(*reset));
+    s.frames(GuiFrames::click(*reset));
     s.frame();
     s.frame();
     EXPECT_EQ(s.prefs.keys.count("copy"), 1u);
@@ -194,14 +197,14 @@ TEST(StudioRows, BurnThenCancelInOneFrameAnswersNo) {
     const auto burn = g.where("Burn");
     ASSERT_TRUE(burn);
     // Burn alone: yes, and Cancel is still drawn in that frame.
-    g.frame(GuiFrames::click(*burn), draw);
+    g.frames(GuiFrames::click(*burn), draw);
     g.frame({}, draw);
     EXPECT_EQ(answer, true);
     EXPECT_TRUE(g.shown("Cancel"));
     // Both in one frame: Burn's release and Cancel's activation land together.
     answer.reset();
     activate_cancel = true;
-    g.frame(GuiFrames::click(*burn), draw);
+    g.frames(GuiFrames::click(*burn), draw);
     g.frame({}, draw);
     EXPECT_EQ(answer, false);
 }

@@ -39,6 +39,9 @@ protected:
     void SetUp() override {
         g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); };
     }
+    void frames(const GuiFrames::Hand& hand) {
+        for (const auto& e : hand) frame(e);
+    }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(events, [&] {
             const start::Result r = page.show();
@@ -48,7 +51,7 @@ protected:
     void click(const std::string& text) {
         const auto at = g.where(text);
         ASSERT_TRUE(at) << text << " is not shown";
-        frame(GuiFrames::click(*at));
+        frames(GuiFrames::click(*at));
         frame();
     }
 };

@@ -114,7 +114,7 @@ TEST(StudioDialogsTab, TextsAreWrittenInTheInterfaceLanguageAndAMissingFileIsMad
             ASSERT_TRUE(v.exactly("road_guard"));
             const auto speaker = *v.exactly("road_guard");
             // One field row below the speaker.
-            t.frame(morvek_test::GuiFrames::click({speaker.first, speaker.second + 23}));
+            t.frames(morvek_test::GuiFrames::click({speaker.first, speaker.second + 23}));
             t.frame();
             t.frame({ui::shell::TextEvent{"Страж дороги"}});
             t.key(ui::shell::Key::Enter);

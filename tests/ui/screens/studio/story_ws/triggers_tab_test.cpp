@@ -111,9 +111,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 void type_without_enter(StoryStudio& v, const std::string& shown, const std::string& typed) {
     const auto at = v.exactly(shown);
     ASSERT_TRUE(at) << shown;
-    v.s().frame(morvek_test::GuiFrames::click(*at));
+    v.s().frames(morvek_test::GuiFrames::click(*at));
     v.s().frame();
-    v.s().frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    v.s().frames(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     v.s().frame({ui::shell::TextEvent{typed}});
 }
 
@@ -284,7 +284,7 @@ TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     // The Map workspace's canvas takes the click and writes the cell into the row.
     t.key(ui::shell::Key::Num1, {ui::shell::Key::LeftAlt});
     const std::string before = v.text(TRIGGER_FILE);
-    t.frame(morvek_test::GuiFrames::click({640, 420}));
+    t.frames(morvek_test::GuiFrames::click({640, 420}));
     t.frame();
     EXPECT_FALSE(t.s.pick_request);
     ASSERT_FALSE(t.s.workspace.history.undo.empty());

@@ -1,0 +1,62 @@
+// The ways a hand clicks a control, for the tables that try each control
+// every way: held over frames, pressed and let go in one frame (a quick
+// click on a slow machine), pressed on it and let go away from it, pressed
+// away and let go on it, and held with the right button.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace morvek_test {
+
+enum class Way { Held, OneFrame, InThenOut, OutThenIn, Right };
+inline constexpr Way WAYS[] = {Way::Held, Way::OneFrame, Way::InThenOut, Way::OutThenIn, Way::Right};
+
+inline const char* name_of(Way w) {
+    switch (w) {
+        case Way::Held: return "held";
+        case Way::OneFrame: return "one frame";
+        case Way::InThenOut: return "in, then out";
+        case Way::OutThenIn: return "out, then in";
+        case Way::Right: return "right";
+    }
+    return "";
+}
+
+// The frames a way takes, and one after.
+inline constexpr int WAY_FRAMES = int(ui::shell::FrameScript::click_end(0)) + 2;
+
+// The way's input from frame f on a control at `at`; `away` is on no control.
+inline ui::shell::FrameScript way_script(Way w, uint64_t f, ui::shell::Vec2 at, ui::shell::Vec2 away) {
+    ui::shell::FrameScript s;
+    switch (w) {
+        case Way::Held: return s.click(f, 0, at.x, at.y);
+        case Way::OneFrame:
+            return s.mouse_move(f, at.x, at.y).mouse_down(f + 1, 0, at.x, at.y).mouse_up(f + 1, 0, at.x, at.y);
+        case Way::InThenOut:
+            return s.mouse_move(f, at.x, at.y)
+                .mouse_down(f + 1, 0, at.x, at.y)
+                .mouse_move(f + 2, away.x, away.y)
+                .mouse_up(f + 4, 0, away.x, away.y);
+        case Way::OutThenIn:
+            return s.mouse_move(f, away.x, away.y)
+                .mouse_down(f + 1, 0, away.x, away.y)
+                .mouse_move(f + 2, at.x, at.y)
+                .mouse_up(f + 4, 0, at.x, at.y);
+        case Way::Right: return s.click(f, 2, at.x, at.y);
+    }
+    return s;
+}
+
+// The way's frames as lists of events, as the toolkit's frames take them.
+inline std::vector<std::vector<ui::shell::InputEvent>> way_frames(Way w, ui::shell::Vec2 at, ui::shell::Vec2 away) {
+    const ui::shell::FrameScript s = way_script(w, 0, at, away);
+    std::vector<std::vector<ui::shell::InputEvent>> out;
+    for (int i = 0; i < WAY_FRAMES; ++i) out.push_back(s.events(uint64_t(i)));
+    return out;
+}
+
+}  // namespace morvek_test

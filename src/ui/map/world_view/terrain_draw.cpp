@@ -290,14 +290,11 @@ std::string ground_step_line(const std::string& step, std::optional<std::pair<in
     return "ground step " + step + " origin " + o;
 }
 
-namespace {
-
-// Where the ground camera's pixels lie on the map, from their place on the
-// screen: where drawing points reach the pixels drawn to at the picture
-// scale from the top left corner, with no turn (the window, the ground
-// cache, the screen effect's target), under the flat view or the tilt's
-// model. None elsewhere (the reduced water picture, a bent view's picture,
-// a scaled map's rows): there positions come from the quad.
+// Drawing points reach the pixels at the picture scale from the top left
+// corner with no turn on the window, in the ground cache and in the screen
+// effect's target, under the flat view or the tilt's model; not in the
+// reduced water picture, a bent view's picture or a scaled map's rows,
+// which take their positions from the quad.
 std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera& g) {
     const auto px = render_cache::drawn_pixels();
     const double s = picture_scale();
@@ -358,6 +355,8 @@ std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera
     put(r);
     return grid;
 }
+
+namespace {
 
 // The layer's part 3 and the fills and composite of the cache, as closures
 // handed to the render cache.

@@ -566,7 +566,7 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
     fs::last_write_time(plain, fs::last_write_time(plain) - std::chrono::hours(1));
     morvek_test::forget_recording_waits();
     ui::settings::Settings on;
-    ui::recording::follow_at(&*source.game, 1, on, 0);
+    ui::recording::follow(&*source.game, 1, on);
     saved(*source.game, "recorded");
     ui::recording::quit(&*source.game);
     rules::save::warm_meta_cache();
@@ -664,7 +664,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     App source = ui::test::app_with_demo();
     morvek_test::forget_recording_waits();
     ui::settings::Settings on;
-    ui::recording::follow_at(&*source.game, 1, on, 0);
+    ui::recording::follow(&*source.game, 1, on);
     ASSERT_TRUE(rules::recording::session::current_save_point());
     saved(*source.game, "demo with record");
     ui::recording::quit(&*source.game);
@@ -699,7 +699,7 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     ui::settings::Settings on;
     rules::playthrough::Game g = morvek_test::demo();
     const rules::map::Cell start = g.tile();
-    ui::recording::follow_at(&g, 1, on, 0);
+    ui::recording::follow(&g, 1, on);
     g.set_destination(6, 5);
     morvek_test::run_until_still(g);
     const rules::map::Cell walked = g.tile();
@@ -707,7 +707,7 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     // A later entry, so the watching plays the walk out to reach it.
     g.begin_wait(50);
     morvek_test::run_until_still(g);
-    ui::recording::follow_at(&g, 1, on, 0);
+    ui::recording::follow(&g, 1, on);
     const fs::path first = saved(g, "first");
     ui::recording::quit(&g);
 
@@ -716,11 +716,11 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     rules::playthrough::Game again = std::move(loaded).value();
     ASSERT_TRUE(again.replay);
     const rules::recording::file::ReplayRef resumed_at = *again.replay;
-    ui::recording::follow_at(&again, 2, on, 0);
+    ui::recording::follow(&again, 2, on);
     const uint64_t at_load = rules::recording::snapshot::state_hash(again);
     again.set_destination(8, 7);
     morvek_test::run_until_still(again);
-    ui::recording::follow_at(&again, 2, on, 0);
+    ui::recording::follow(&again, 2, on);
     saved(again, "second");
     ui::recording::quit(&again);
 

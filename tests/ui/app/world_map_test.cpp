@@ -1,5 +1,5 @@
 // The world map through the App's frame on the recording backend, with the
-// player's settings: the cloud shadows only on maps of the square layout, the
+// player's settings: the cloud shadows on maps of either layout, the
 // weather only with art (its masks are the terrain layer's), the standing
 // pictures' size from "map_sprite_size", the painted ground shadows of
 // buildings that stand as depth cards, and the fog past an extended edge.
@@ -91,7 +91,7 @@ rules::playthrough::Game snowy_fixture() {
     return g;
 }
 
-TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
+TEST(WorldMapFrame, CloudShadowsOnEitherLayoutAndTheWeatherWithItsArt) {
     struct Case {
         const char* what;
         bool square, art;
@@ -100,7 +100,7 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     const Case cases[] = {
         {"square map with art", true, true, true, true},
         {"square map without art", true, false, true, false},
-        {"hexagonal demo with art", false, true, false, false},
+        {"hexagonal demo with art", false, true, true, false},
     };
     for (const Case& c : cases) {
         HeadlessShell shell{{1280, 800}};
@@ -111,10 +111,19 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
         app.audio.settings.map_cloud_shadows = true;
         app.audio.settings.map_weather = true;
         size_t clouds = 0, weather = 0;
+        std::optional<float> rows;
         map_frames(shell, app, 2, [&] {
             clouds = quads_of(shell.recording(), "cloud shadows");
             weather = quads_of(shell.recording(), "weather");
+            for (const auto& q : shell.recording().quads())
+                if (q.material_name == "cloud shadows")
+                    if (const auto v = shell.recording().uniform_when(q.material, "RowHeight", q.uniforms_set))
+                        if (const float* f = std::get_if<float>(&*v)) rows = *f;
         });
+        // The shadows' rows are the map's: the square layout's 0.6875, the hexagons' own.
+        if (c.clouds) {
+            EXPECT_EQ(rows, c.square ? rules::map::SQUARE_PITCH : rules::map::HEX_PITCH) << c.what;
+        }
         EXPECT_EQ(clouds > 0, c.clouds) << c.what << ": " << clouds;
         EXPECT_EQ(weather > 0, c.weather) << c.what << ": " << weather;
     }

@@ -314,7 +314,8 @@ std::pair<Lines, float> stack_time(const Lines& lines, float max_width, float k,
     float e = k;
     Lines pieces;
     for (int tried = 0; tried < 24; ++tried) {
-        const auto [wrapped, line_h] = text_size::with_window_scale(true, e, 1.0f, lines, max_width);
+        // Wrapped at the size it is drawn at.
+        const auto [wrapped, line_h] = text_size::with_window_scale(true, e, e, lines, max_width);
         pieces = wrapped;
         if (float(pieces.size()) * line_h <= max_height || e <= k / 2) break;
         e *= 0.97f;

@@ -84,6 +84,14 @@ std::optional<shell::Size> base_pixels() {
     return b->first.size;
 }
 
+std::optional<shell::Size> drawn_pixels() {
+    for (const auto* slot : {&FILLING, &BASE})
+        if (const auto p = placed(*slot)) return p->first.size;
+    if (const auto t = screen_target()) return t->size;
+    if (shell::Shell* s = shell::active()) return s->drawable_size();
+    return std::nullopt;
+}
+
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing) {
     const shell::Size s = screen_size();
     fill(gpu, target, {0, 0, float(s.w), float(s.h)}, drawing);

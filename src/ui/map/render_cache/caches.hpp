@@ -37,6 +37,8 @@ void set_screen_target(std::optional<shell::RenderTarget> target);
 void with_base(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect,
                const std::function<void()>& drawing);
 std::optional<shell::Size> base_pixels();
+// The pixels of where 2D drawing goes now; none without a window.
+std::optional<shell::Size> drawn_pixels();
 
 // Fills the target with one use's drawing; afterwards drawing returns to the
 // base target or the screen.

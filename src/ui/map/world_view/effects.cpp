@@ -194,8 +194,7 @@ std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
 }
 
 void draw_cloud_shadows(const rules::playthrough::Game& g, const Camera& c) {
-    // Laid out for the square layout's rows: a hexagonal map gets none.
-    if (!cloud_shadow::ON || !c.second_layout || c.bent() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    if (!cloud_shadow::ON || c.bent() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !hom) return;
@@ -204,6 +203,8 @@ void draw_cloud_shadows(const rules::playthrough::Game& g, const Camera& c) {
     if (const auto layer = fog_picture(g)) d.fog = layer->texture.id;
     d.hom = *hom;
     d.map_size = {float(m.width), float(m.height)};
+    // The map's own row pitch, so the fog's cells line up on either layout.
+    d.row_height = c.pitch_rows();
     d.screen = c.viewport;
     d.anim = map_anim::now();
     d.game_hours = g.clock.minutes / 60;

@@ -69,16 +69,17 @@ const object_records::Copy& Core::copy(const object_records::Rec& r) const {
 
 void Core::quad(const object_records::Rec& r, Vec2 at, float alpha, Vec2 fog, float k) {
     const object_records::Copy& c = copy(r);
-    // Counted as the plain drawing counts the same sprite; the check modes
-    // draw it the plain way too.
-    const object_records::Piece& piece = r.kind == object_records::Kind::Tree || look.lights ? c.whole : c.plain;
-    if (mode == ON) frame_probe::sprite(s * piece.size.x, s * piece.size.y);
+    // Counted as the plain drawing counts the same sprite, a swaying tree
+    // not at all (a mesh of its own there); the check modes draw it the
+    // plain way too.
     if (r.kind == object_records::Kind::Tree) {
         const float sway = s * rules::rng::tree_sway(look.anim_ms, int32_t(r.seed)) * look.anim_level;
         object_records::tree_quad(mesh, c.whole, alpha, at.x, at.y, s, sway, c.whole.size.y, fog);
         return;
     }
-    object_records::plain_quad(mesh, look.lights ? c.whole : c.plain, alpha, at.x, at.y, s, k, fog);
+    const object_records::Piece& piece = look.lights ? c.whole : c.plain;
+    if (mode == ON) frame_probe::sprite(s * piece.size.x, s * piece.size.y);
+    object_records::plain_quad(mesh, piece, alpha, at.x, at.y, s, k, fog);
 }
 
 void Core::differs(std::string_view line) {

@@ -341,7 +341,14 @@ void draw_fog(const rules::playthrough::Game& g, const Camera& c, const std::opt
                 gpu_probe::point(Stage::gpu_mist);
                 return;
             }
-            stage(Stage::mist, [&] { ground(c, [&] { mist::draw(*gpu, f); }); });
+            // The tilted ground takes the billows as one sheet: the raised mist stands above it.
+            const bool billows = mist::MODE.slot() == mist::MistMode::Billows;
+            stage(Stage::mist, [&] {
+                ground(c, [&] {
+                    if (billows) mist::draw_billows(*gpu, f, 1.0f);
+                    else mist::draw(*gpu, f);
+                });
+            });
             gpu_probe::point(Stage::gpu_mist);
         } else if (layer && gpu && layer->some.found) {
             // Past the map's edge the border cells' darkness carries on: the

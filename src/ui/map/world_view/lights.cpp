@@ -157,10 +157,9 @@ std::optional<Vec2> light_screen(const Camera& c, float x, float y) {
         return p;
     }
     const view25::Bend& b = *c.view->bend;
-    const float dx = x - b.centre.x, dy = y - b.centre.y;
-    const float d = b.angle != 0 ? std::sqrt(dx * dx + dy * dy)
-                                 : dx * std::sin(b.yaw * 0.017453292f) + dy * -std::cos(b.yaw * 0.017453292f);
-    if (d > b.horizon_at(x, y)) return std::nullopt;
+    // The standing pictures' horizon cut: a globe by the straight distance,
+    // else the distance along the view.
+    if (b.reach(x, y) > b.horizon_at(x, y)) return std::nullopt;
     const shell::Vec3 q = b.point(x, y);
     const shell::Vec4 v = c.view->view_proj(c.area) * shell::Vec4{q.x, q.y, q.z, 1};
     if (!(v.w > 0)) return std::nullopt;

@@ -55,7 +55,7 @@ constinit local::Local<SmokeTexture> SMOKE_TEX{[] { return SmokeTexture(); }};
 shell::TextureId smoke_texture(shell::Gpu& gpu) {
     SmokeTexture& t = SMOKE_TEX.slot();
     if (t.id && t.gpu == gpu.instance()) return t.id;
-    t = {gpu.instance(), gpu.create_texture(32, 32, living::particle_texels(), shell::Filter::Linear)};
+    t = {gpu.instance(), gpu.create_texture(32, 32, living::particle_texels(), shell::Filter::Nearest)};
     return t.id;
 }
 

@@ -306,8 +306,8 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
         const float amp = px * rules::rng::tree_sway(look.anim_ms, int32_t(o.phase)) * look.anim_level;
         static thread_local sharp::Mesh mesh;
         mesh.clear();
+        // A swaying tree is a mesh of its own, not one of the probe's sprites.
         const float w = f.whole_size.x * px, h = f.whole_size.y * px;
-        frame_probe::sprite(w, h);
         const float tw = float(std::max<uint32_t>(atlas->texture.w, 1)),
                     th = float(std::max<uint32_t>(atlas->texture.h, 1));
         const shell::Rect s = f.whole_source;

@@ -25,7 +25,7 @@ int32_t scroll_speed() {
 }
 
 MapPoint scroll_step(int32_t speed, int64_t elapsed_ms, float zoom, float p, int dx, int dy) {
-    const double t = double(std::clamp<int64_t>(elapsed_ms, 0, 100));
+    const double t = double(std::max<int64_t>(elapsed_ms, 0));
     const double G = (1 - double(std::clamp(speed, 0, 100)) / 100) * 1.5 + 0.5;
     const double x = double(dx) * std::nearbyint(t / G) * 0.03125 / zoom;
     const double y = double(dy) * p * std::nearbyint(t * 0.6875 / G) / 22 / zoom;

@@ -25,6 +25,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/layers/terrain/plain_colours.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/probe.hpp"
@@ -289,6 +290,72 @@ std::string ground_step_line(const std::string& step, std::optional<std::pair<in
     return "ground step " + step + " origin " + o;
 }
 
+// Drawing points reach the pixels at the picture scale from the top left
+// corner with no turn on the window, in the ground cache and in the screen
+// effect's target, under the flat view or the tilt's model; not in the
+// reduced water picture, a bent view's picture or a scaled map's rows,
+// which take their positions from the quad.
+std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera& g) {
+    const auto px = render_cache::drawn_pixels();
+    const double s = picture_scale();
+    if (!px || !(s > 0) || !std::isfinite(s) || !(g.scale > 0) || !std::isfinite(g.scale)) return std::nullopt;
+    const shell::Mat4& p = gpu.projection();
+    if (p.m[1] != 0 || p.m[4] != 0 || p.m[3] != 0 || p.m[7] != 0 || p.m[15] != 1) return std::nullopt;
+    // The window counts rows from the bottom, a target from the top.
+    const bool up = gpu.target() == 0;
+    const double W = px->w, H = px->h;
+    const double ax = double(p.m[0]) * W / 2, bx = (double(p.m[12]) + 1) * W / 2;
+    const double ay = (up ? -double(p.m[5]) : double(p.m[5])) * H / 2;
+    const double by = (up ? 1 - double(p.m[13]) : double(p.m[13]) + 1) * H / 2;
+    // The camera's float rounding lies far below these.
+    const auto near = [](double a, double b, double within) { return std::abs(a - b) <= within; };
+    if (!near(ax, s, 1e-5 * s) || !near(ay, s, 1e-5 * s) || !near(bx, 0, 1e-3) || !near(by, 0, 1e-3))
+        return std::nullopt;
+    const float rows = g.pitch_rows();
+    terrain::PixelGrid grid;
+    grid.flip_y = up ? -1 : 1;
+    grid.cell = {g.scale, g.scale * rows};
+    // The pixel's place to the map position, row by row, into the matrix
+    // whose third column and row go unused.
+    const auto put = [&](const std::array<double, 9>& r) {
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = 0; j < 3; ++j) grid.map.m[(j == 2 ? 3 : j) * 4 + (i == 2 ? 3 : i)] = float(r[i * 3 + j]);
+    };
+    const shell::Mat4 model = gpu.model() * gpu.cpu_model();
+    if (g.flat() && model == shell::Mat4::identity()) {
+        // The view's origin and the area's corner in whole pixels go into
+        // `whole`, the same sum for a world pixel at any pan: the cache's
+        // shifts are these pixels. What lies off them is the same each frame.
+        const auto origin = snapped_origin(g, float(s));
+        if (!origin) return std::nullopt;
+        const Camera on = g.snapped();
+        const double cx = std::round(double(g.area.x) * s), cy = std::round(double(g.area.y) * s);
+        grid.whole = {float(origin->first - cx), float((up ? H : 0) + origin->second - cy)};
+        const double fx = (double(g.origin.x) - on.origin.x) * s - (double(g.area.x) * s - cx);
+        const double fy = (double(g.origin.y) - on.origin.y) * s - (double(g.area.y) * s - cy);
+        const double cw = double(g.scale) * s, ch = cw * rows;
+        put({1 / cw, 0, fx / cw, 0, 1 / ch, fy / ch, 0, 0, 1});
+        return grid;
+    }
+    // Through the model, on whose plane z = 0 the quad lies: the pixel to the
+    // screen's drawing point, back to the camera's, and on to the map.
+    grid.whole = {0, float(up ? H : 0)};
+    const auto& m = model.m;
+    const auto back = weather::inverse({m[0], m[4], m[12], m[1], m[5], m[13], m[3], m[7], m[15]});
+    if (!back) return std::nullopt;
+    const auto& b = *back;
+    const double dx = double(g.origin.x) - g.area.x, dy = double(g.origin.y) - g.area.y;
+    std::array<double, 9> r{};
+    for (size_t j = 0; j < 3; ++j) {
+        const double k = j < 2 ? 1 / s : 1;
+        r[j] = (b[j] + dx * b[6 + j]) * k / g.scale;
+        r[3 + j] = (b[3 + j] + dy * b[6 + j]) * k / (double(g.scale) * rows);
+        r[6 + j] = b[6 + j] * k;
+    }
+    put(r);
+    return grid;
+}
+
 namespace {
 
 // The layer's part 3 and the fills and composite of the cache, as closures
@@ -323,6 +390,7 @@ struct LayerPath {
         a.pass_edge = uint16_t(uint16_t(part) << 8 | (edge_mist() ? 1 : 0));
         a.token = map.generation;
         a.flow = flow_of(flow);
+        a.grid = pixel_grid(gpu, g);
         if ((part == 0 || part == 1) && !strip) frame_probe::terrain(a.dest.w, a.dest.h);
         layer.draw(gpu, a);
     }
@@ -408,7 +476,7 @@ std::string ground_step_text(const std::optional<terrain::GroundPlan>& p) {
             t += (i ? ", " : "") + std::string("(") + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
                  std::to_string(b.w) + ", " + std::to_string(b.h) + ")";
         }
-        t += "], refresh: false }";
+        t += std::string("], refresh: ") + (p->water ? "true" : "false") + " }";
     }
     return t + ")";
 }
@@ -507,7 +575,8 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
                     else strips[i].end = true;
                 }
                 path.strip = true;
-                render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
+                // With the water frame changed the whole target gets part 3 below: the strips do not.
+                render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water && !plan->water, fill);
                 path.strip = false;
                 if (plan->water) render_cache::fill_second_layer(*gpu, plan->current, fill);
                 if (check) scroll_check(path, snapped, frame_water, plan->current);

@@ -119,4 +119,9 @@ ScrollDiff compare_pictures(const shell::Image& a, const shell::Image& b, shell:
 // The flat view's origin in device pixels, halves away from zero; none tilted.
 std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& camera, float dpi);
 
+// Where the ground camera's pixels lie on the map, from their place on the
+// pixels drawn to now (the ground layer's grid); none where drawing points
+// reach them otherwise than at the picture scale from the top left corner.
+std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera& ground);
+
 }  // namespace ui::world_view

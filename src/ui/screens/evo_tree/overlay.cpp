@@ -279,6 +279,8 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         }
     }
     widgets::circle(origin[0], origin[1], 0.8f * cam.zoom, DISC);
+    const float rim = 0.8f * cam.zoom;
+    widgets::ring(origin[0], origin[1], rim, rim, widgets::fan_segments(rim), 2 * k, GOLD);
     widgets::circle(origin[0], origin[1], 0.24f * cam.zoom, GOLD);
     const auto box_of = [&](uint32_t v) {
         const auto q = screen_at(r.pos.at(v));
@@ -326,8 +328,9 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             const float ts = phone() ? size : 0.85f * size;
             const float tw = widgets::measure(t, ts).width;
             const Rect tr{b.x + b.w / 2 - tw / 2, lr.y + 1.1f * size, tw, 1.25f * ts};
-            for (const Rect& d : drawn)
-                if (overlaps(d, tr)) return;
+            // Its own name above it is the one label it may touch.
+            for (size_t i = 0; i + 1 < drawn.size(); ++i)
+                if (overlaps(drawn[i], tr)) return;
             drawn.push_back(tr);
             widgets::shadow_text(t, GREEN, tr.x, tr.y + 0.9f * ts, ts);
         }
@@ -432,7 +435,7 @@ void selected_tag(Rect area, Rect box) {
     const float w = widgets::measure(t, size).width + 8 * u, h = 4 * u + 1.25f * size;
     const float x = std::clamp(box.x + box.w / 2 - w / 2, area.x, std::max(area.x + area.w - w, area.x));
     const float y = std::clamp(box.y - 3 * u - h, area.y, std::max(area.y + area.h - h, area.y));
-    chrome::fill({x, y, w, h}, TAG);
+    widgets::rounded_rect({x, y, w, h}, 0.35f * h, TAG);
     widgets::shadow_text(t, CREAM, x + 4 * u, y + 2 * u + 0.9f * size, size);
 }
 

@@ -1,12 +1,9 @@
 #include "ui/screens/recording/follow.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "core/budget/budget.hpp"
-#include "core/diag/log.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/header.hpp"
@@ -20,20 +17,10 @@ namespace session = rules::recording::session;
 using detail::State;
 using detail::STATE;
 
-void failed(State& st, double now, const std::string& why) {
-    st.retry_at = now + RETRY_SECONDS;
-    if (why == st.logged) return;
-    st.logged = why;
-    diag::log("recording: cannot record the game (" + why + "); trying again in 10 s");
-}
-
-std::optional<uint64_t> install_hash(State& st, const std::filesystem::path& dir, std::string& why) {
+std::optional<uint64_t> install_hash(State& st, const std::filesystem::path& dir) {
     if (st.hashed_install != dir || !st.hash) {
         auto h = rules::recording::header::install_hash(dir);
-        if (!h) {
-            why = "install hash: " + h.error();
-            return std::nullopt;
-        }
+        if (!h) return std::nullopt;
         st.hashed_install = dir;
         st.hash = h.value();
     }
@@ -45,12 +32,9 @@ void close(State& st, rules::playthrough::Game* game) {
     st.live_for.reset();
 }
 
-// The retry's clock: the interface's time under the fixed clock.
-double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
-
 }  // namespace
 
-void follow_at(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings, double now) {
+void follow(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings) {
     State& st = STATE.slot();
     if (!game || !settings.record_game) {
         if (session::driving()) close(st, game);
@@ -63,15 +47,14 @@ void follow_at(rules::playthrough::Game* game, uint64_t serial, const settings::
     }
     // The previous game's session: its game is gone.
     if (session::driving()) close(st, nullptr);
-    if (now < st.retry_at) return;
+    // What is not there yet is tried again next frame, quietly.
     const auto games = rules::save::games_dir();
-    if (!games) return failed(st, now, "no saves folder");
-    std::string why;
+    if (!games) return;
     uint64_t hash = 0;
     // Without an install (the built-in demo) the record has no install to name.
     if (const auto dir = rules::save::install_dir()) {
-        const auto h = install_hash(st, *dir, why);
-        if (!h) return failed(st, now, why);
+        const auto h = install_hash(st, *dir);
+        if (!h) return;
         hash = *h;
     }
     const auto header = rules::recording::header::ReplayHeader::of(*game, hash);
@@ -80,15 +63,9 @@ void follow_at(rules::playthrough::Game* game, uint64_t serial, const settings::
     const auto place = std::exchange(game->replay, std::nullopt);
     auto started = place ? session::Session::resume(folder, *place, *game, header)
                          : session::Session::start(folder, *game, header);
-    if (!started) return failed(st, now, "session: " + started.error());
-    st.logged.clear();
-    st.retry_at = -1e300;
+    if (!started) return;
     session::drive(std::move(started.value()), game);
     st.live_for = serial;
-}
-
-void follow(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings) {
-    follow_at(game, serial, settings, retry_seconds());
 }
 
 void quit(rules::playthrough::Game* game) { close(STATE.slot(), game); }

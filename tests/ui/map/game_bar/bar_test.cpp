@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "game/rules/playthrough/fixture.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
 
@@ -151,6 +155,26 @@ TEST(BarTime, SidewaysLinesThatNeverFitStopAtTheFirstScaleBelowHalf) {
     EXPECT_NEAR(e, std::pow(0.97f, 23.0f), 1e-4);
     // Lines that fit at once keep the bar factor.
     EXPECT_FLOAT_EQ(stack_time({{"1", {1, 1, 1, 1}}}, 500, 1, 500).second, 1);
+    // At a sideways phone's factor the lines are wrapped at the size they are
+    // drawn at (13 x the factor), so each fits the width it was wrapped to.
+    const Lines date{{"Time: day 12, 14:00, the third week of spring", {1, 1, 1, 1}}};
+    const auto [wide, k] = stack_time(date, 140, 2, 400);
+    EXPECT_FLOAT_EQ(k, 2);
+    ASSERT_GT(wide.size(), 1u);
+    const float drawn = [&] {
+        const float saved = ui::display::WINDOW_K;
+        ui::display::WINDOW_K = k;
+        const float s = ui::qm_font::with_face(ui::qm_font::Face::Bold, [&] {
+            return ui::qm_font::native_size(ui::qm_font::Face::Bold, std::round(k * 13));
+        });
+        float widest = 0;
+        ui::qm_font::with_face(ui::qm_font::Face::Bold, [&] {
+            for (const auto& line : wide) widest = std::max(widest, ui::widgets::measure(line.first, s).width);
+        });
+        ui::display::WINDOW_K = saved;
+        return widest;
+    }();
+    EXPECT_LE(drawn, 140.0f);
 }
 
 TEST(BarResources, FiguresStayAtTheEighthsWithoutRoundedCorners) {

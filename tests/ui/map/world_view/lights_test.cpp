@@ -10,6 +10,8 @@
 
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/standing.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
@@ -137,6 +139,35 @@ TEST_F(Lights, CarriedLightsSitAboveTheFiguresAndTheHeroSometimesCarriesNone) {
     ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = ui::view_modes::EYES = false;
     ASSERT_TRUE(eyes);
     EXPECT_EQ(in_eyes, with_hero - 1);
+}
+
+// Over bent ground a carried glow is cut where the standing pictures are:
+// past the bend's horizon, whichever way the view is turned.
+TEST_F(Lights, CarriedGlowsEndAtTheHorizonTheFiguresEndAt) {
+    ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = true;
+    const Camera base = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = false;
+    ASSERT_TRUE(base.bent());
+    for (const bool globe : {false, true})
+        for (const float yaw : {0.0f, 60.0f, 90.0f, 200.0f}) {
+            Camera c = base;
+            c.view->bend->globe = globe;
+            c.view->bend->yaw = yaw;
+            ui::view25::Bend& b = *c.view->bend;
+            b.horizon = 6;
+            b.angle = 0;
+            if (globe) b.eye = ui::shell::Vec3{b.centre.x, 3, b.centre.y};
+            size_t cut = 0;
+            for (int y = -40; y < 64; ++y)
+                for (int x = -40; x < 72; ++x) {
+                    const Vec2 foot{x * c.scale - c.origin.x + c.area.x, y * c.scale - c.origin.y + c.area.y};
+                    if (!past_horizon(c, foot)) continue;
+                    ++cut;
+                    EXPECT_FALSE(light_screen(c, float(x), float(y)))
+                        << "globe " << globe << " yaw " << yaw << " at " << x << "," << y;
+                }
+            EXPECT_GT(cut, 0u) << "globe " << globe << " yaw " << yaw;
+        }
 }
 
 TEST_F(Lights, PoolsDrawOnlyWhereTheFogLetsThemShow) {

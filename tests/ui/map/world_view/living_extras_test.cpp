@@ -299,14 +299,14 @@ TEST_F(Drawn, SmokeRisesFromABuildingsChimneyOnlyWithItsLivingParts) {
     // Seven particles a chimney; at most one is clear (just born or gone).
     EXPECT_GE(quads, 2 * 6u);
     EXPECT_LE(quads, 2 * 7u);
-    // The smoke's picture: the soft dot, sampled linearly.
+    // The smoke's picture: the soft dot, sampled with nearest filtering.
     const auto& gpu = shell.recording();
     for (const auto& m : gpu.meshes())
         if (!m.vertices.empty() && m.vertices[0].color[0] == 219) {
             const auto* t = gpu.texture(m.texture);
             ASSERT_TRUE(t);
             EXPECT_EQ(t->size, (ui::shell::Size{32, 32}));
-            EXPECT_EQ(t->filter, ui::shell::Filter::Linear);
+            EXPECT_EQ(t->filter, ui::shell::Filter::Nearest);
         }
     // Zoomed out to 8 pixels a cell, or the living map off: none.
     Camera far = c;

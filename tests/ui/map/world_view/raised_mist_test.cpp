@@ -52,7 +52,8 @@ protected:
         std::vector<Sheet> meshes;  // one a mesh
         std::vector<size_t> mesh_vertices;
         std::vector<uint8_t> mesh_alphas;
-        size_t fog_quads = 0;  // the fog picture drawn on the ground (any material)
+        size_t fog_quads = 0;              // the fog picture drawn on the ground (any material)
+        std::vector<float> ground_sheets;  // the Sheets of the billows drawn on the ground
         Camera camera;
     };
 
@@ -77,6 +78,8 @@ protected:
             for (const auto& q : gpu.quads()) {
                 if (!layer || q.texture != layer->texture.id) continue;
                 const float sheet = billows(q.material) ? uniform(gpu, q.material, "Sheet", q.uniforms_set) : -1;
+                if (sheet < 0 && billows(q.material))
+                    d.ground_sheets.push_back(uniform(gpu, q.material, "Sheets", q.uniforms_set));
                 if (sheet < 0) ++d.fog_quads;
                 else d.quads.push_back(at(q.material, q.uniforms_set, q.model, q.target));
             }
@@ -118,6 +121,10 @@ TEST_F(RaisedMist, TheTiltedBillowsStandThreeSheetsAtTheirLiftsOverTheGroundFog)
         ASSERT_EQ(d.quads.size(), size_t(c.sheets)) << c.what;
         if (c.fog) {
             EXPECT_EQ(d.fog_quads, 1u) << c.what << ": the ground fog is drawn once as before";
+            // Under the raised sheets the tilted ground's billows are one sheet.
+            if (c.tilt && c.mist == MistMode::Billows) {
+                EXPECT_EQ(d.ground_sheets, std::vector<float>{1.0f}) << c.what;
+            }
         }
         if (!c.sheets) continue;
         // The quads were drawn under the ground camera of the tilted pass.

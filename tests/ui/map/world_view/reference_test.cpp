@@ -2,13 +2,14 @@
 // the demo world flat, under its fog with the minimap and the hero's tooltip
 // (F3's debug overlay is the scripted minimap run's), the 64 x 48 fixture
 // map flat, tilted and bent with a route preview and under its fog, its ground through the terrain layer's
-// cache; the cache's fills, reuses and scrolls; and how often the view
-// passes run a ground drawing under Mesa. scripts/world-map-references.sh
+// cache; the cache's fills, reuses and scrolls, each the whole drawing's
+// very pixels; and how often the view passes run a ground drawing under Mesa. scripts/world-map-references.sh
 // rewrites them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "support/skip.hpp"
@@ -310,17 +311,14 @@ ui::shell::Image ground_frame(ui::shell::Shell& w, ui::qm_art::QmArt& art, const
     return img;
 }
 
-// Pixels whose channels differ by more than a step or two.
-size_t apart(const ui::shell::Image& a, const ui::shell::Image& b) {
-    if (a.rgba.size() != b.rgba.size()) return SIZE_MAX;
+// Every byte the same, else how many pixels differ.
+::testing::AssertionResult same_picture(const ui::shell::Image& a, const ui::shell::Image& b) {
+    if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size())
+        return ::testing::AssertionFailure() << "the pictures' sizes differ";
     size_t n = 0;
-    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
-        for (size_t k = 0; k < 3; ++k)
-            if (std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])) > 2) {
-                ++n;
-                break;
-            }
-    return n;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) n += std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0;
+    if (n == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << n << " pixels differ";
 }
 
 TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
@@ -340,13 +338,13 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     EXPECT_EQ(GROUND_MOVING, moving);
     // The first live frame draws the whole ground, the second fills the cache
     // and shows it, the third shows it again.
-    EXPECT_LT(apart(ground_frame(*window, art, g, cam, true), whole), whole.rgba.size() / 4 / 500);
+    EXPECT_TRUE(same_picture(ground_frame(*window, art, g, cam, true), whole));
     EXPECT_EQ(GROUND_MOVING - moving, 1u);
     const ui::shell::Image filled = ground_frame(*window, art, g, cam, true);
-    EXPECT_LT(apart(filled, whole), whole.rgba.size() / 4 / 500);
+    EXPECT_TRUE(same_picture(filled, whole));
     EXPECT_EQ(GROUND_FILLS - fills, 1u);
     expect("fixture_ground_cached.png", filled);
-    EXPECT_LT(apart(ground_frame(*window, art, g, cam, true), whole), whole.rgba.size() / 4 / 500);
+    EXPECT_TRUE(same_picture(ground_frame(*window, art, g, cam, true), whole));
     EXPECT_EQ(GROUND_FILLS - fills, 1u);
 
     // Whole-pixel moves shift the picture and draw the strips it leaves, a
@@ -363,8 +361,7 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
         const ui::shell::Image cached = ground_frame(*window, art, g, moved, true);
         EXPECT_EQ(GROUND_SCROLLS - s0, m.scrolled ? 1u : 0u) << m.dx << "," << m.dy;
         if (m.scrolled) {
-            EXPECT_LT(apart(cached, ground_frame(*window, art, g, moved, false)), whole.rgba.size() / 4 / 500)
-                << m.dx << "," << m.dy;
+            EXPECT_TRUE(same_picture(cached, ground_frame(*window, art, g, moved, false))) << m.dx << "," << m.dy;
         }
     }
     EXPECT_EQ(GROUND_FILLS - fills, 1u);
@@ -383,7 +380,7 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     ground_frame(*window, art, g, tilted, true);
     ground_frame(*window, art, g, tilted, true);
     EXPECT_EQ(GROUND_FILLS - fills, 3u);
-    EXPECT_LT(apart(ground_frame(*window, art, g, tilted, true), tilted_whole), whole.rgba.size() / 4 / 500);
+    EXPECT_TRUE(same_picture(ground_frame(*window, art, g, tilted, true), tilted_whole));
     ui::view_modes::FIRST_PERSON = true;
     const Camera bent = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
     ASSERT_TRUE(bent.bent());
@@ -393,6 +390,54 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     EXPECT_EQ(GROUND_FILLS - fills, 3u);
     EXPECT_EQ(GROUND_MOVING, m0);
     ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = false;
+}
+
+// At any zoom and turn the cache holds the whole drawing's very pixels,
+// flat and scrolled by whole pixels (past the map's edges too) or tilted at
+// rest: a world pixel's map position comes from its place on the screen,
+// not from the quad it is drawn with.
+TEST_F(WorldReference, TheGroundCacheHoldsTheWholeDrawingsPixelsAtAnyZoomAndTurn) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    using ui::terrain::GROUND_FILLS;
+    using ui::terrain::GROUND_SCROLLS;
+    const struct {
+        const char* what;
+        bool tilt;
+        float pitch, yaw, zoom;
+    } cases[] = {
+        {"flat at 0.8", false, 55, 0, 0.8f},
+        {"flat at 0.55", false, 55, 0, 0.55f},
+        {"flat at 2", false, 55, 0, 2},
+        {"tilted, turned", true, 55, 13, 1},
+        {"tilted steeply, turned back", true, 75, -41, 0.7f},
+    };
+    const Vec2 moves[] = {{37, 22}, {-150, 80}, {261, -193}, {-411, -7}};
+    for (const auto& c : cases) {
+        ui::view_modes::TILT_VIEW = c.tilt;
+        ui::view_modes::VIEW_PITCH = c.pitch;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = c.yaw;
+        Camera cam = Camera::looking_in(g, map_area(), c.zoom, hero_display_pos(g));
+        ASSERT_EQ(cam.flat(), !c.tilt) << c.what;
+        if (cam.flat()) cam.origin = {std::round(cam.origin.x), std::round(cam.origin.y)};
+        // A new view draws whole, then fills the cache.
+        const uint64_t fills = GROUND_FILLS;
+        ground_frame(*window, art, g, cam, true);
+        ground_frame(*window, art, g, cam, true);
+        EXPECT_EQ(GROUND_FILLS - fills, 1u) << c.what;
+        EXPECT_TRUE(same_picture(ground_frame(*window, art, g, cam, true), ground_frame(*window, art, g, cam, false)))
+            << c.what;
+        if (c.tilt) continue;
+        for (const Vec2& m : moves) {
+            cam.origin = {cam.origin.x + m.x, cam.origin.y + m.y};
+            const uint64_t scrolls = GROUND_SCROLLS;
+            const ui::shell::Image cached = ground_frame(*window, art, g, cam, true);
+            EXPECT_EQ(GROUND_SCROLLS - scrolls, 1u) << c.what;
+            EXPECT_TRUE(same_picture(cached, ground_frame(*window, art, g, cam, false)))
+                << c.what << ", moved " << m.x << "," << m.y;
+        }
+    }
+    ui::view_modes::TILT_VIEW = false;
 }
 
 TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
@@ -534,7 +579,7 @@ TEST_F(WorldReference, LeavingOutTheGroundUnderTheFogsBlackChangesNoPixel) {
         const ui::shell::Image cut = frame(true);
         const ui::shell::Image drawn_whole = frame(false);
         EXPECT_LT(left, 0.9 * whole) << c.what << ": little of the ground is left out";
-        EXPECT_TRUE(cut.rgba == drawn_whole.rgba) << c.what << ": " << apart(cut, drawn_whole) << " pixels differ";
+        EXPECT_TRUE(same_picture(cut, drawn_whole)) << c.what;
     }
 }
 

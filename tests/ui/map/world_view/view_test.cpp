@@ -160,9 +160,9 @@ TEST(Scroll, SpeedStepsAndTheirLimits) {
         float want_cells;
     };
     const Case cases[] = {
-        {100, 16, 1.0f},     // rint(16 / 0.5) = 32 source pixels, one cell
-        {0, 16, 0.25f},      // G = 2.0: four times slower
-        {100, 5000, 6.25f},  // the elapsed time is capped at 100 ms
+        {100, 16, 1.0f},      // rint(16 / 0.5) = 32 source pixels, one cell
+        {0, 16, 0.25f},       // G = 2.0: four times slower
+        {100, 5000, 312.5f},  // the whole of a long frame: rint(5000 / 0.5) source pixels
         {100, -40, 0.0f},
     };
     for (const Case& c : cases)
@@ -488,6 +488,9 @@ TEST(Ground, StepTextsAndPictureDifferences) {
     p.bands = {{1277, 0, 3, 800}, {0, 0, 1277, 2}};
     EXPECT_EQ(ground_step_text(p),
               "Some(Scroll { shift: (-3, 2), strips: [(1277, 0, 3, 800), (0, 0, 1277, 2)], refresh: false })");
+    p.water = true;
+    EXPECT_EQ(ground_step_text(p),
+              "Some(Scroll { shift: (-3, 2), strips: [(1277, 0, 3, 800), (0, 0, 1277, 2)], refresh: true })");
     EXPECT_EQ(ground_step_line(ground_step_text(p), std::pair{12, -4}),
               "ground step " + ground_step_text(p) + " origin Some((12, -4))");
 

@@ -46,29 +46,29 @@ struct FollowTest : ::testing::Test {
 TEST_F(FollowTest, TheStateTableOfAFrame) {
     rules::playthrough::Game g = rules::playthrough::test::demo_game();
     // Setting off: no session, no file.
-    follow_at(&g, 1, off, 0);
+    follow(&g, 1, off);
     EXPECT_FALSE(session::driving());
     EXPECT_TRUE(replays().empty());
     // On: a fresh "replay-<ms>.mvreplay", then pumped.
-    follow_at(&g, 1, on, 1);
+    follow(&g, 1, on);
     ASSERT_TRUE(records_game(1));
     ASSERT_EQ(replays().size(), 1u);
     EXPECT_TRUE(rules::recording::file::replay_name_ok(replays()[0])) << replays()[0];
-    follow_at(&g, 1, on, 2);
+    follow(&g, 1, on);
     EXPECT_TRUE(records_game(1));
     // Off in the middle closes it; on again starts another.
-    follow_at(&g, 1, off, 3);
+    follow(&g, 1, off);
     EXPECT_FALSE(session::driving());
-    follow_at(&g, 1, on, 4);
+    follow(&g, 1, on);
     EXPECT_TRUE(records_game(1));
     // Another game: the old session closes and the new game gets its own.
     rules::playthrough::Game other = rules::playthrough::test::demo_game();
-    follow_at(&other, 2, on, 5);
+    follow(&other, 2, on);
     EXPECT_TRUE(records_game(2));
     // No game: closed once, later frames do nothing.
-    follow_at(nullptr, 0, on, 6);
+    follow(nullptr, 0, on);
     EXPECT_FALSE(session::driving());
-    follow_at(nullptr, 0, on, 7);
+    follow(nullptr, 0, on);
     EXPECT_FALSE(session::driving());
 }
 
@@ -83,7 +83,7 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
         fs::remove_all(dir.path() / "replays");
         rules::playthrough::Game g = rules::playthrough::test::demo_game();
         g.replay = rules::recording::file::ReplayRef{c.file, 0, std::nullopt};
-        follow_at(&g, 1, on, 0);
+        follow(&g, 1, on);
         ASSERT_TRUE(records_game(1));
         EXPECT_FALSE(g.replay);  // the place is taken
         const auto names = replays();
@@ -95,33 +95,36 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
     // A replay made here is appended to when a save points into it.
     fs::remove_all(dir.path() / "replays");
     rules::playthrough::Game g = rules::playthrough::test::demo_game();
-    follow_at(&g, 1, on, 0);
+    follow(&g, 1, on);
     const auto point = session::current_save_point();
     ASSERT_TRUE(point);
     quit(&g);
     rules::playthrough::Game loaded = rules::playthrough::test::demo_game();
     loaded.replay = *point;
-    follow_at(&loaded, 2, on, 1);
+    follow(&loaded, 2, on);
     EXPECT_TRUE(records_game(2));
     EXPECT_EQ(replays(), std::vector<std::string>{point->file});
 }
 
-TEST_F(FollowTest, AFailedStartWaitsTenSecondsBeforeTheNextTry) {
+TEST_F(FollowTest, AFailedStartIsTriedAgainTheNextFrameAndNothingIsLogged) {
     // The replays folder cannot be made where a file stands.
     { std::ofstream(dir.path() / "replays") << "x"; }
     rules::playthrough::Game g = rules::playthrough::test::demo_game();
-    follow_at(&g, 1, on, 100);
+    // Without a log file the log's lines would reach the standard error.
+    testing::internal::CaptureStderr();
+    follow(&g, 1, on);
     EXPECT_FALSE(session::driving());
+    follow(&g, 1, on);
+    EXPECT_FALSE(session::driving());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a failed start says nothing";
     fs::remove(dir.path() / "replays");
-    follow_at(&g, 1, on, 100 + RETRY_SECONDS - 0.5);
-    EXPECT_FALSE(session::driving());
-    follow_at(&g, 1, on, 100 + RETRY_SECONDS);
+    follow(&g, 1, on);
     EXPECT_TRUE(records_game(1));
 }
 
 TEST_F(FollowTest, QuitClosesTheSessionOnce) {
     rules::playthrough::Game g = rules::playthrough::test::demo_game();
-    follow_at(&g, 1, on, 0);
+    follow(&g, 1, on);
     ASSERT_TRUE(records_game(1));
     quit(&g);
     EXPECT_FALSE(session::driving());

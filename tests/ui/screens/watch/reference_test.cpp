@@ -23,10 +23,10 @@ TEST(WatchReference, ABadRecordStopsAtItsDriftWindow) {
     morvek_test::forget_recording_waits();
     rules::playthrough::Game g = morvek_test::demo();
     ui::settings::Settings on;
-    ui::recording::follow_at(&g, 1, on, 0);
+    ui::recording::follow(&g, 1, on);
     g.set_destination(6, 5);
     morvek_test::run_until_still(g);
-    ui::recording::follow_at(&g, 1, on, 0);
+    ui::recording::follow(&g, 1, on);
     const fs::path path = dir.path() / "replays" / rules::recording::session::current_save_point()->file;
     ui::recording::quit(&g);
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());

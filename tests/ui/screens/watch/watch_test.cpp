@@ -41,7 +41,7 @@ struct Recorded {
         morvek_test::forget_recording_waits();
         rules::playthrough::Game g = morvek_test::demo();
         settings::Settings on;
-        const auto frame = [&] { recording::follow_at(&g, 1, on, 0); };
+        const auto frame = [&] { recording::follow(&g, 1, on); };
         frame();
         g.set_destination(6, 5);
         morvek_test::run_until_still(g);
@@ -169,7 +169,7 @@ TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
         rules::playthrough::Game g = morvek_test::demo();
         c.edit(g);
         settings::Settings on;
-        recording::follow_at(&g, 1, on, 0);
+        recording::follow(&g, 1, on);
         ASSERT_TRUE(session::current_save_point());
         const fs::path path = dir.path() / "replays" / session::current_save_point()->file;
         recording::quit(&g);

@@ -139,15 +139,25 @@ struct Optional {
     }
 };
 
-// The mist also reads true as "Clouds" and false as "Off".
+// The mist also reads true as "Clouds" and false as "Off"; anything else
+// fails as the stored form's two shapes do together.
 struct MistCodec {
     static void write(Writer& w, mist::MistMode v) { Spelled<mist::MistMode>::write(w, v); }
     static bool read(Reader& r, mist::MistMode& out) {
-        if (r.peek() == Kind::Bool) {
-            out = r.take().b ? mist::MistMode::Clouds : mist::MistMode::Off;
+        const Token& t = r.take();
+        if (t.kind == Kind::Bool) {
+            out = t.b ? mist::MistMode::Clouds : mist::MistMode::Off;
             return true;
         }
-        return Spelled<mist::MistMode>::read(r, out);
+        if (t.kind == Kind::String) {
+            const auto& names = Spellings<mist::MistMode>::NAMES;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == r.str(t)) {
+                    out = static_cast<mist::MistMode>(i);
+                    return true;
+                }
+        }
+        return r.fail(record::ErrorKind::Custom, "data did not match any variant of untagged enum Stored", t);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -123,6 +124,31 @@ void ellipse(float cx, float cy, float rx, float ry, shell::Color color) {
         e.position[1] = cy + ry * UNIT[size_t(s * step)][1];
     }
     mesh(std::span(v).first(size_t(n)), std::span(FAN).first(size_t(3 * (n - 2))));
+}
+
+void rounded_rect(shell::Rect r, float radius, shell::Color color) {
+    if (!(r.w > 0) || !(r.h > 0)) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    // One convex outline, a quarter circle of 6 steps at each corner, fanned
+    // from its first point: no pixel is covered twice, so a translucent
+    // colour blends once.
+    constexpr int STEPS = 6;
+    const float cx[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+    const float cy[4] = {r.y + r.h - radius, r.y + r.h - radius, r.y + radius, r.y + radius};
+    std::array<shell::Vertex, 4 * (STEPS + 1)> v;
+    size_t n = 0;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= STEPS; ++k) {
+            const double a = std::numbers::pi / 2 * (c + double(k) / STEPS);
+            v[n++] = vertex(cx[c] + radius * float(std::cos(a)), cy[c] + radius * float(std::sin(a)), color);
+        }
+    static constexpr auto FAN = [] {
+        std::array<uint16_t, 3 * (4 * (STEPS + 1) - 2)> i{};
+        for (int s = 0; s < 4 * (STEPS + 1) - 2; ++s)
+            i[size_t(3 * s)] = 0, i[size_t(3 * s + 1)] = uint16_t(s + 1), i[size_t(3 * s + 2)] = uint16_t(s + 2);
+        return i;
+    }();
+    mesh(v, FAN);
 }
 
 }  // namespace ui::widgets

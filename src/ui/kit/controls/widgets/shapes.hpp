@@ -17,5 +17,7 @@ void ellipse(float cx, float cy, float rx, float ry, shell::Color color);
 int fan_segments(float radius_px);
 // A closed ellipse outline of `segments` straight lines of a width, starting at angle 0.
 void ring(float cx, float cy, float rx, float ry, int segments, float width, shell::Color color);
+// A filled rectangle whose corners are quarter circles of `radius`.
+void rounded_rect(shell::Rect r, float radius, shell::Color color);
 
 }  // namespace ui::widgets

@@ -14,6 +14,18 @@ void main() {
 }
 )";
 
+// A pixel's map position: from its place on the screen where the drawing
+// has a pixel grid, so a world pixel reads the same inputs wherever the
+// ground cache draws it; else from the quad.
+const std::string_view MAP_AT_TEXT = R"(uniform highp vec4 Grid;
+uniform highp mat4 GridMap;
+highp vec2 map_at() {
+    if (Grid.x < 0.5) return mix(View.xy, View.zw, uv);
+    highp vec2 w = gl_FragCoord.xy * vec2(1.0, Grid.y) + Grid.zw;
+    highp vec4 q = GridMap * vec4(w, 0.0, 1.0);
+    return q.xy / q.w;
+})";
+
 // Crisp texels with a one-screen-pixel blend at their borders, at any zoom.
 const std::string_view SHARP_UV_TEXT = R"(
 highp vec2 sharp_uv(highp vec2 at, highp vec2 size, highp vec2 scale) {
@@ -104,6 +116,7 @@ uniform sampler2D Bank;
 uniform sampler2D Paths;
 uniform sampler2D SnowByCode;
 varying highp vec2 uv;
+// @MAP_AT@
 // @SHARP_UV@
 float hash2(highp vec2 q) { return fract(sin(dot(q, vec2(127.1, 311.7))) * 43758.5453); }
 // One fetch of the 64 x 64 lattice; the bilinear filter interpolates.
@@ -173,7 +186,7 @@ vec2 ripple(highp vec2 q) {
 }
 #endif
 void main() {
-    highp vec2 p = mix(View.xy, View.zw, uv);
+    highp vec2 p = map_at();
     highp vec2 i = floor(p);
     highp vec2 f = p - i;
     highp vec2 px = p * CellPx;
@@ -384,6 +397,7 @@ uniform sampler2D Atlas;
 uniform sampler2D Water;
 uniform sampler2D SnowByCode;
 varying vec2 uv;
+// @MAP_AT@
 // @SHARP_UV@
 float hash2(vec2 q) { return fract(sin(dot(q, vec2(127.1, 311.7))) * 43758.5453); }
 float vnoise(vec2 q) {
@@ -406,7 +420,7 @@ vec3 ground(float code, vec2 px, vec3 w) {
     return c;
 }
 void main() {
-    vec2 p = mix(View.xy, View.zw, uv);
+    vec2 p = map_at();
     vec2 i = floor(p);
     vec2 f = p - i;
     vec2 px = p * CellPx;
@@ -461,6 +475,7 @@ void replace_first(std::string& s, std::string_view from, std::string_view to) {
 }
 
 void fill_markers(std::string& s) {
+    replace_first(s, "// @MAP_AT@", MAP_AT_TEXT);
     replace_first(s, "@SHARP_UV@", SHARP_UV_TEXT);
     replace_first(s, "// @HOLIDAY@", HOLIDAY_TEXT);
 }
@@ -499,7 +514,8 @@ std::vector<shell::UniformDecl> ground_uniforms() {
         {"NatH", UniformType::Float},      {"NatTone", UniformType::Float},     {"NatTonePeriod", UniformType::Float},
         {"NatPathW", UniformType::Float},  {"NatPathSoft", UniformType::Float}, {"PathPx", UniformType::Float},
         {"NatWarp", UniformType::Float},   {"NatWarpFreq", UniformType::Float}, {"DetAmp", UniformType::Float},
-        {"DetScale", UniformType::Float},  {"Holiday", UniformType::Float},     {"HolidayCheap", UniformType::Float}};
+        {"DetScale", UniformType::Float},  {"Holiday", UniformType::Float},     {"HolidayCheap", UniformType::Float},
+        {"Grid", UniformType::Vec4},       {"GridMap", UniformType::Mat4}};
 }
 
 }  // namespace ui::terrain

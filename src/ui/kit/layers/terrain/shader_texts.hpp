@@ -16,6 +16,7 @@ namespace ui::terrain {
 extern const std::string_view VERTEX_TEXT;
 extern const std::string_view NEIGHBOURS_SOURCE;
 extern const std::string_view OLD_SOURCE;
+extern const std::string_view MAP_AT_TEXT;
 extern const std::string_view SHARP_UV_TEXT;
 extern const std::string_view HOLIDAY_TEXT;
 extern const std::string_view COPY_TEXT;
@@ -25,7 +26,7 @@ extern const std::string_view CROSS_FADE_TEXT;
 std::string variant_text(const std::array<uint8_t, 10>& key);
 std::string old_text();
 
-// The 33 uniforms of the neighbours and old shaders.
+// The 35 uniforms of the neighbours and old shaders.
 std::vector<shell::UniformDecl> ground_uniforms();
 inline const std::vector<std::string> NEIGHBOURS_SAMPLERS = {"Neighbours", "Atlas", "Water", "Flow",
                                                              "Noise",      "Bank",  "Paths", "SnowByCode"};

@@ -376,13 +376,17 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     const shell::Vec2 atlas_size{float(atlas_.texels.w), float(atlas_.texels.h)};
     gpu.set_uniform(m, "WaterSize", water_size);
     gpu.set_uniform(m, "AtlasSize", atlas_size);
-    const float vw = a.view[2] - a.view[0], vh = a.view[3] - a.view[1];
-    const float dw = a.dest.w, dh = a.dest.h;
+    // Drawing points over cells: on a grid its own, the same for every quad.
+    const float vw = a.grid ? 1 : a.view[2] - a.view[0], vh = a.grid ? 1 : a.view[3] - a.view[1];
+    const float dw = a.grid ? a.grid->cell[0] : a.dest.w, dh = a.grid ? a.grid->cell[1] : a.dest.h;
     gpu.set_uniform(m, "AtlasScale",
                     shell::Vec2{sharp * dw / (a.cell_px.first * vw), sharp * dh / (a.cell_px.second * vh)});
     gpu.set_uniform(m, "WaterScale",
                     shell::Vec2{3 * sharp * dw / (vw * water_size.x), 3 * sharp * dh / (vh * water_size.y)});
     gpu.set_uniform(m, "View", shell::Vec4{a.view[0], a.view[1], a.view[2], a.view[3]});
+    const PixelGrid grid = a.grid.value_or(PixelGrid{});
+    gpu.set_uniform(m, "Grid", shell::Vec4{a.grid ? 1.0f : 0.0f, grid.flip_y, grid.whole[0], grid.whole[1]});
+    gpu.set_uniform(m, "GridMap", grid.map);
     gpu.set_uniform(m, "MapSize", shell::Vec2{float(a.w), float(a.h)});
     gpu.set_uniform(m, "CellPx", shell::Vec2{a.cell_px.first, a.cell_px.second});
     gpu.set_uniform(m, "Tile", shell::Vec2{atlas_.tile.first, atlas_.tile.second});
@@ -407,7 +411,7 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     gpu.set_uniform(m, "PathPx", dw / vw);
     const daylight::Rgb sky = daylight::sky_rgb();
     gpu.set_uniform(m, "Sky", shell::Vec3{sky[0], sky[1], sky[2]});
-    frame_probe::terrain(dw, dh);
+    frame_probe::terrain(a.dest.w, a.dest.h);
     gpu.set_material(m);
     if (pass == 3 || pass == 4) {
         // The overlay shows only water and the border fog; elsewhere it would discard every pixel.

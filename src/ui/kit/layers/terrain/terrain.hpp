@@ -88,6 +88,19 @@ struct GroundPlan {
     bool water = false;
 };
 
+// Where each pixel lies on the map, from its place on the screen rather than
+// from the quad. gl_FragCoord.xy * (1, flip_y) + whole is the pixel's centre
+// counted from the top left, plus whole pixels (all whole numbers and a
+// half, so exact wherever the pixel is drawn); `map` takes that, as (x, y,
+// 0, 1), to the map position over its w.
+struct PixelGrid {
+    std::array<float, 2> whole{};
+    float flip_y = 1;
+    shell::Mat4 map;
+    // Drawing points per cell.
+    std::array<float, 2> cell{1, 1};
+};
+
 // One pass of the ground over a destination rectangle.
 struct DrawArgs {
     std::span<const uint8_t> codes;
@@ -104,6 +117,9 @@ struct DrawArgs {
     uint64_t token = 0;
     std::span<const Flow> flow;
     Keying mode = Keying::Token;
+    // Set, each pixel's map position comes from the grid rather than from the
+    // quad, so a world pixel reads the same wherever it is drawn.
+    std::optional<PixelGrid> grid;
 };
 
 class TerrainLayer {

@@ -161,6 +161,15 @@ TEST(SettingsReader, TakesAndRefuses) {
     }
 }
 
+TEST(SettingsReader, AMistThatIsNeitherABooleanNorAModeFailsAsTheStoredForm) {
+    for (const char* text : {R"({"map_mist": "Fog"})", R"({"map_mist": 1})", R"({"map_mist": null})"}) {
+        const auto bad = read_settings(text);
+        ASSERT_FALSE(bad.ok()) << text;
+        EXPECT_NE(bad.error().text().find("data did not match any variant of untagged enum Stored"), std::string::npos)
+            << bad.error().text();
+    }
+}
+
 TEST(SettingsReader, AnUnknownCornerNamesTheFourAndACornerIsWrittenBare) {
     const auto bad = read_settings(R"({"minimap_corner": {"middle": null}})");
     ASSERT_FALSE(bad.ok());

@@ -30,12 +30,13 @@ TEST(GroundShader, VariantTextIsTheSourceWithItsDefines) {
             defines += std::string("#define ") + flags[i] + " " + char('0' + b[i + 1]) + "\n";
         want.replace(0, 13, defines);
         for (size_t at; (at = want.find("@CP@")) != std::string::npos;) want.replace(at, 4, b[0] ? "mediump" : "highp");
+        want.replace(want.find("// @MAP_AT@"), 11, MAP_AT_TEXT);
         want.replace(want.find("@SHARP_UV@"), 10, SHARP_UV_TEXT);
         want.replace(want.find("// @HOLIDAY@"), 12, HOLIDAY_TEXT);
         EXPECT_EQ(variant_text(b), want) << key;
     }
     EXPECT_EQ(old_text().find('@'), std::string::npos);
-    EXPECT_EQ(ground_uniforms().size(), 33u);
+    EXPECT_EQ(ground_uniforms().size(), 35u);
 }
 
 // Every variant and the other three fragments pass the reference compiler,

@@ -138,6 +138,7 @@ void worker() {
             STORE.states[path] = State::Loading;
             g = STORE.generation;
         }
+        CHANGED.notify_all();
         try {
             (void)finish(path, run_loader(path), g, true);
         } catch (const std::exception&) {
@@ -287,10 +288,12 @@ QmResult<Pictures> finish(const std::string& path, QmResult<Loaded> loaded, uint
                 writer();
             }
         }
+        // Queued before the path is seen gone, so whoever sees it gone sees
+        // its cache write pending.
+        if (job) queue_cache_write(std::move(*job));
     }
     CHANGED.notify_all();
     if (!line.empty()) diag::log(line);
-    if (job) queue_cache_write(std::move(*job));
     return result;
 }
 

@@ -40,17 +40,21 @@ pl::Loaded pictures(size_t bytes, pl::Source::Kind kind = pl::Source::Kind::Deco
     return pl::Loaded{{im}, pl::Source{kind, {}}};
 }
 
-// No clock bounds the wait, as a busy machine would shorten it: the test's
-// own time limit ends a wait that never ends.
+// Waits for the store to reach `f`, woken by each change the store tells;
+// the test's own time limit ends a wait that never ends.
 template <class F>
 void wait_until(F f) {
-    while (!f()) std::this_thread::sleep_for(1ms);
+    std::unique_lock l(pl::STORE_MUTEX);
+    pl::CHANGED.wait(l, [&] { return f(pl::STORE); });
 }
 
+pl::State state_of(const pl::Store& s, const std::string& p) {
+    auto it = s.states.find(p);
+    return it == s.states.end() ? pl::State(-1) : it->second;
+}
 pl::State state_of(const std::string& p) {
     std::lock_guard l(pl::STORE_MUTEX);
-    auto it = pl::STORE.states.find(p);
-    return it == pl::STORE.states.end() ? pl::State(-1) : it->second;
+    return state_of(pl::STORE, p);
 }
 bool in_states(const std::string& p) {
     std::lock_guard l(pl::STORE_MUTEX);
@@ -59,27 +63,27 @@ bool in_states(const std::string& p) {
 
 class Preload : public ::testing::Test {
 protected:
+    // A member, not a test's local: a worker let through it still returns
+    // from its wait after the test's body ends, until TearDown sees the
+    // store empty.
+    Gate gate;
     void SetUp() override { pl::forget_ready(); }
     void TearDown() override {
         morvek_test::set_preload_loader({});
         morvek_test::wait_cache_writer_idle();
-        wait_until([] {
-            std::lock_guard l(pl::STORE_MUTEX);
-            return pl::STORE.states.empty() && pl::STORE.queue.empty();
-        });
+        wait_until([](const pl::Store& s) { return s.states.empty() && s.queue.empty(); });
         std::lock_guard l(pl::STORE_MUTEX);
         pl::STORE.cap = pl::CAP_BYTES;
     }
 };
 
 TEST_F(Preload, ReaderWaitsForTheWorkerAndSharesItsList) {
-    Gate gate;
     morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p == "w/slow") gate.wait();
         return pictures(64);
     });
     pl::preload({"w/slow"});
-    wait_until([] { return state_of("w/slow") == pl::State::Loading; });
+    wait_until([](const pl::Store& s) { return state_of(s, "w/slow") == pl::State::Loading; });
     pl::preload({"w/slow"});  // under way: nothing queued
     {
         std::lock_guard l(pl::STORE_MUTEX);
@@ -96,7 +100,6 @@ TEST_F(Preload, ReaderWaitsForTheWorkerAndSharesItsList) {
 }
 
 TEST_F(Preload, QueuedPathIsTakenOverByTheReader) {
-    Gate gate;
     std::atomic<std::thread::id> loaded_on{};
     morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p.rfind("q/block", 0) == 0) gate.wait();
@@ -104,7 +107,9 @@ TEST_F(Preload, QueuedPathIsTakenOverByTheReader) {
         return pictures(16);
     });
     pl::preload({"q/block1", "q/block2", "q/wanted"});
-    wait_until([] { return state_of("q/block1") == pl::State::Loading && state_of("q/block2") == pl::State::Loading; });
+    wait_until([](const pl::Store& s) {
+        return state_of(s, "q/block1") == pl::State::Loading && state_of(s, "q/block2") == pl::State::Loading;
+    });
     EXPECT_EQ(state_of("q/wanted"), pl::State::Queued);
     ASSERT_TRUE(pl::decode_shared("q/wanted"));
     EXPECT_EQ(loaded_on.load(), std::this_thread::get_id());
@@ -124,7 +129,7 @@ TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
     });
     pl::hold({"c/held"});
     pl::preload({"c/free", "c/held"});
-    wait_until([] { return !in_states("c/free") && !in_states("c/held"); });
+    wait_until([](const pl::Store& s) { return !s.states.count("c/free") && !s.states.count("c/held"); });
     morvek_test::wait_cache_writer_idle();
     EXPECT_FALSE(pl::is_ready("c/free"));
     EXPECT_TRUE(pl::is_ready("c/held"));
@@ -143,13 +148,12 @@ TEST_F(Preload, CacheReadsAreKeptOnlyWhenHeld) {
         [](const std::string&) -> qm::QmResult<pl::Loaded> { return pictures(8, pl::Source::Kind::Cache); });
     pl::hold({"r/held"});
     pl::preload({"r/free", "r/held"});
-    wait_until([] { return !in_states("r/free") && !in_states("r/held"); });
+    wait_until([](const pl::Store& s) { return !s.states.count("r/free") && !s.states.count("r/held"); });
     EXPECT_FALSE(pl::is_ready("r/free"));
     EXPECT_TRUE(pl::is_ready("r/held"));
 }
 
 TEST_F(Preload, CapStopsBackgroundDecodingButNotDemand) {
-    Gate gate;
     morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p == "cap/big") gate.wait();
         return pictures(p == "cap/small" ? 100 : 1000);
@@ -159,15 +163,12 @@ TEST_F(Preload, CapStopsBackgroundDecodingButNotDemand) {
         pl::STORE.cap = 1500;
     }
     pl::preload({"cap/small"});
-    wait_until([] { return pl::is_ready("cap/small"); });
+    wait_until([](const pl::Store& s) { return s.ready.count("cap/small") != 0; });
     // Both workers busy on big pictures, one more queued behind them.
     pl::preload({"cap/big", "cap/big2", "cap/rest"});
-    wait_until([] { return state_of("cap/big") == pl::State::Loading; });
+    wait_until([](const pl::Store& s) { return state_of(s, "cap/big") == pl::State::Loading; });
     gate.release();
-    wait_until([] {
-        std::lock_guard l(pl::STORE_MUTEX);
-        return pl::STORE.states.empty();
-    });
+    wait_until([](const pl::Store& s) { return s.states.empty(); });
     EXPECT_TRUE(pl::is_ready("cap/big") != pl::is_ready("cap/big2"));  // one fits, the next passes the cap
     EXPECT_FALSE(pl::is_ready("cap/rest"));
     auto demand = pl::decode_shared("cap/rest");
@@ -203,7 +204,7 @@ TEST_F(Preload, ThrowingLoaderLeavesNoWaiterHanging) {
     EXPECT_THROW((void)pl::decode_shared("t/boom"), std::bad_alloc);
     EXPECT_FALSE(in_states("t/boom"));
     pl::preload({"t/boom2"});
-    wait_until([] { return !in_states("t/boom2"); });
+    wait_until([](const pl::Store& s) { return !s.states.count("t/boom2"); });
     // Errors pass through and are not stored.
     morvek_test::set_preload_loader([](const std::string&) -> qm::QmResult<pl::Loaded> {
         return base::err(qm::QmError::BadValue{"SPI size", 0});

@@ -45,6 +45,9 @@ public:
     // next and up HAND_HOLD_FRAMES after that. The frame the release comes in.
     FrameScript& click(uint64_t frame, uint8_t button, float x, float y);
     static constexpr uint64_t click_end(uint64_t frame) { return frame + 1 + HAND_HOLD_FRAMES; }
+    // How many frames, counted from frame 0, a click from `frame` needs to be
+    // over: its release and one frame after it.
+    static constexpr uint64_t click_frames(uint64_t frame) { return click_end(frame) + 2; }
     FrameScript& wheel(uint64_t frame, float dx, float dy);
     FrameScript& touch(uint64_t frame, uint64_t id, TouchPhase phase, float x, float y);
     FrameScript& quit(uint64_t frame);

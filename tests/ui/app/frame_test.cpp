@@ -281,7 +281,7 @@ TEST_F(ProbedFrame, RestartNowOnTheTitleEndsTheRun) {
     run(app, 1);
     const std::optional<ui::mapped::Point> at = drawn_at("Restart now");
     ASSERT_TRUE(at) << "the title offers the restart";
-    run(app, int(FrameScript::click_end(0)) + 2, FrameScript().click(0, 0, at->x, at->y));
+    run(app, int(FrameScript::click_frames(0)), FrameScript().click(0, 0, at->x, at->y));
     EXPECT_TRUE(app.quit);
     update::set(update::Idle{});
     ui::update_view::ASKED.slot() = false;

@@ -363,7 +363,7 @@ TEST_F(SaveScreens, ATapOnTheNewSaveRaisesTheKeyboardWhereTheDeviceHasOne) {
         const ui::shell::Rect fresh = b.row_rect(0);
         // The name typed once the tap is up, Enter some frames later.
         constexpr uint64_t H = ui::shell::HAND_HOLD_FRAMES;
-        const uint64_t typed = FrameScript::click_end(3) + 2, enter = typed + 10;
+        const uint64_t typed = FrameScript::click_frames(3), enter = typed + 10;
         FrameScript s;
         s.click(3, 0, cx(fresh), cy(fresh)).type(typed, "Camp").key(enter, Key::Enter);
         frames(std::move(s), int(enter + H + 2), [&](int i) {
@@ -397,14 +397,14 @@ TEST_F(SaveScreens, OnAPhoneQuickSaveSaveAndCancelShareOneRow) {
     ASSERT_NE(b.layout, 2) << "the book's phone form";
     const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
     const ui::shell::Rect quick = b.at_design(17, b.button_y, 0.42f * W, b.button_height);
-    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), FrameScript::click_end(3) + 2);
+    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), FrameScript::click_frames(3));
     ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Quick save leaves for the map";
     ASSERT_FALSE(app.map_view.toasts.empty());
     EXPECT_EQ(app.map_view.toasts.back().first, "Quick save written (F9 loads it).");
     app.screen = ui::screen::Save{};
     const ui::shell::Rect cancel = b.at_design(17 + 2 * u + 0.71f * W, b.button_y, 0.29f * W, b.button_height);
     EXPECT_NEAR(cancel.x + cancel.w, b.x + 577 * b.k, 0.01f) << "the row ends where the rows end";
-    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), FrameScript::click_end(3) + 2);
+    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), FrameScript::click_frames(3));
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Cancel";
 }
 
@@ -518,7 +518,7 @@ TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Menu{};
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
-    run(app, FrameScript().click(5, 0, at.restart, at.y), FrameScript::click_end(5) + 2);
+    run(app, FrameScript().click(5, 0, at.restart, at.y), FrameScript::click_frames(5));
     std::vector<std::string> texts;
     ui::text_probe::LOG.with_borrow([&](const auto& log) {
         for (const auto& d : log) texts.push_back(d.text);
@@ -585,7 +585,7 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
             app.screen = ui::screen::Load{1, {}};
             run(app, FrameScript{}, 1);
             ASSERT_EQ(view(app).saves.size(), 2u);
-            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), FrameScript::click_end(3) + 2);
+            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), FrameScript::click_frames(3));
             ASSERT_EQ(view(app).saves[view(app).selected].meta->name, recorded ? "recorded" : "plain");
             ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
             run(app, FrameScript{}, 1);
@@ -620,7 +620,7 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
             const auto& folder = drawn[1];
             asked.clear();
             run(app, FrameScript().click(3, 0, folder.x + folder.width / 2, folder.y - folder.size / 3),
-                FrameScript::click_end(3) + 2);
+                FrameScript::click_frames(3));
             EXPECT_EQ(asked.size(), 1u) << "Folder clicked";
             EXPECT_TRUE(view(app).notice);
         }
@@ -683,7 +683,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     FrameScript s;
     s.click(5, 0, record.x + record.w / 2, cy(record));
-    run(app, std::move(s), FrameScript::click_end(5) + 2);
+    run(app, std::move(s), FrameScript::click_frames(5));
     EXPECT_TRUE(app.screen.is<ui::screen::Load>());
     ASSERT_TRUE(app.load_error);
     EXPECT_NE(app.load_error->find("the demo world needs units the game data lacks: spearman"), std::string::npos)
@@ -750,7 +750,7 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     const ui::saves::Book b = book();
     const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
     const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
-    run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), FrameScript::click_end(5) + 2);
+    run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), FrameScript::click_frames(5));
     EXPECT_FALSE(app.load_error) << *app.load_error;
     const auto* watch = app.screen.get<ui::screen::Watch>();
     ASSERT_TRUE(watch && watch->view);

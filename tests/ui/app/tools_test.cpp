@@ -98,7 +98,7 @@ struct Frames {
         const auto at = where(text);
         if (!at) return false;
         // The move, the button down, held, up, and a frame after.
-        frames(int(shell::FrameScript::click_end(0)) + 2,
+        frames(int(shell::FrameScript::click_frames(0)),
                [&](uint64_t f) { return shell::FrameScript().click(f, 0, at->first, at->second); });
         return true;
     }
@@ -113,32 +113,26 @@ struct Frames {
             shell.end_frame();
         }
     }
-    // A key held for six frames, with modifiers around it, and the frames
-    // after it.
+    // A key held as a hand holds it, with modifiers around it, and the
+    // frames after it.
     void hold_key(shell::Key k, std::vector<shell::Key> mods) {
         run(
             [&](uint64_t f) {
                 shell::FrameScript s;
                 for (shell::Key m : mods) s.key_down(f, m);
-                s.key_down(f, k).key_up(f + 6, k);
-                for (shell::Key m : mods) s.key_up(f + 6, m);
+                s.key(f, k);
+                for (shell::Key m : mods) s.key_up(f + shell::HAND_HOLD_FRAMES, m);
                 return s;
             },
             16);
     }
-    // A hand's click on a text the last frame showed: the pointer comes to
-    // rest, the button goes down and comes up frames later.
+    // A hand's click on a text the last frame showed, placed from the next
+    // frame on.
     bool hand_click(const std::string& text) {
         const auto at = where(text);
         if (!at) return false;
-        run(
-            [&](uint64_t f) {
-                return shell::FrameScript()
-                    .mouse_move(f, at->first, at->second)
-                    .mouse_down(f + 1, 0, at->first, at->second)
-                    .mouse_up(f + 7, 0, at->first, at->second);
-            },
-            16);
+        run([&](uint64_t f) { return shell::FrameScript().click(f, 0, at->first, at->second); },
+            int(shell::FrameScript::click_frames(0)));
         return true;
     }
 };

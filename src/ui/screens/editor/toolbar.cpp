@@ -50,7 +50,6 @@ std::vector<std::string> bar_labels() {
     return out;
 }
 
-float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 
 Top top() {
     const float s = text_scale();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/kit/base/display/display.hpp"
+
 namespace ui::editor {
 
 struct BarEntry {
@@ -35,7 +37,6 @@ struct Top {
 };
 // The bar for the current screen width and text scale.
 Top top();
-// s = max(text scale, 1).
-float text_scale();
+using display::text_scale;
 
 }  // namespace ui::editor

@@ -31,6 +31,7 @@
 namespace ui::plain_new_game {
 
 namespace {
+using display::text_scale;
 
 constexpr shell::Color BACKGROUND{0.094f, 0.086f, 0.078f, 1};
 constexpr shell::Color PLAIN_GREY{0.65f, 0.62f, 0.55f, 1};
@@ -38,7 +39,6 @@ constexpr shell::Color CARD{0.12f, 0.11f, 0.10f, 0.92f};
 constexpr shell::Color PICKED{0.8f, 0.35f, 0.08f, 0.25f};
 constexpr std::string_view MOVE_WAITS = "saves move: the start waits until the folder is read";
 
-float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 
 void clear_background() {
     const shell::Size sc = widgets::screen_size();

@@ -26,26 +26,29 @@ inline const char* name_of(Way w) {
     return "";
 }
 
-// The frames a way takes, and one after.
-inline constexpr int WAY_FRAMES = int(ui::shell::FrameScript::click_end(0)) + 2;
+// The frames a way from frame 0 takes, and one after.
+inline constexpr int WAY_FRAMES = int(ui::shell::FrameScript::click_frames(0));
 
-// The way's input from frame f on a control at `at`; `away` is on no control.
+// The way's input from frame f on a control at `at`; `away` is on no
+// control. The pointer comes to rest on frame f, the button goes down on
+// the next; a press that slides moves two frames later and is let go when
+// a held click would be.
 inline ui::shell::FrameScript way_script(Way w, uint64_t f, ui::shell::Vec2 at, ui::shell::Vec2 away) {
-    ui::shell::FrameScript s;
+    using ui::shell::FrameScript;
+    FrameScript s;
+    const auto slid = [&](ui::shell::Vec2 from, ui::shell::Vec2 to) {
+        return s.mouse_move(f, from.x, from.y)
+            .mouse_down(f + 1, 0, from.x, from.y)
+            .mouse_move(f + 3, to.x, to.y)
+            .mouse_up(FrameScript::click_end(f), 0, to.x, to.y);
+    };
     switch (w) {
         case Way::Held: return s.click(f, 0, at.x, at.y);
         case Way::OneFrame:
+            // The one place that presses and lets go within one frame.
             return s.mouse_move(f, at.x, at.y).mouse_down(f + 1, 0, at.x, at.y).mouse_up(f + 1, 0, at.x, at.y);
-        case Way::InThenOut:
-            return s.mouse_move(f, at.x, at.y)
-                .mouse_down(f + 1, 0, at.x, at.y)
-                .mouse_move(f + 2, away.x, away.y)
-                .mouse_up(f + 4, 0, away.x, away.y);
-        case Way::OutThenIn:
-            return s.mouse_move(f, away.x, away.y)
-                .mouse_down(f + 1, 0, away.x, away.y)
-                .mouse_move(f + 2, at.x, at.y)
-                .mouse_up(f + 4, 0, at.x, at.y);
+        case Way::InThenOut: return slid(at, away);
+        case Way::OutThenIn: return slid(away, at);
         case Way::Right: return s.click(f, 2, at.x, at.y);
     }
     return s;

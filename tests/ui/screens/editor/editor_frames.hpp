@@ -165,7 +165,7 @@ protected:
         frames(2, [&](uint64_t f) { return FrameScript().type(f, text); });
     }
     // The frames of a hand's click: the move, the button down, held, up, and a frame after.
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(0));
     void click_at(float x, float y, uint8_t button = 0) {
         frames(CLICK_FRAMES, [&](uint64_t f) { return FrameScript().click(f, button, x, y); });
     }

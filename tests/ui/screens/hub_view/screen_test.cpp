@@ -116,7 +116,7 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
 // Frames of the screen on the recording backend over a served folder hub.
 struct Frames : ::testing::Test {
     // The frames a click one frame on takes, its release and one after.
-    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_end(1)) + 2;
+    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_frames(1));
     morvek_test::TempDir dir{"hub-screen"};
     morvek_test::ArtScreen screen;
     void SetUp() override {

@@ -57,7 +57,7 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
 }
 
 // The frames a click at frame 0 takes, and one after its release.
-constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
+constexpr int CLICK_FRAMES = int(FrameScript::click_frames(0));
 
 // The first choice other than nothing, or nothing.
 uint8_t first_choice(const std::vector<uint8_t>& choices) {

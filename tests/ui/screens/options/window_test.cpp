@@ -92,7 +92,7 @@ protected:
         const auto m = mid(r);
         return FrameScript().click(f, 0, m.x, m.y);
     }
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(0)) + 2;
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(0));
     static constexpr int KEY_FRAMES = int(shell::HAND_HOLD_FRAMES) + 2;
     // Whether the window closed, in the last frame run.
     static bool closed(const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true) == 1 && r.back(); }

@@ -95,7 +95,7 @@ TEST(PlainScenarioList, ClickingTheDemoAsksForTheClasses) {
     shell.set_script(FrameScript().click(1, 0, 400, 166));
     ui::ScreenResult answer;
     const auto at = answered(
-        shell, int(FrameScript::click_end(1)) + 2, [] { return ui::plain_new_game::scenario_select({}, false); },
+        shell, int(FrameScript::click_frames(1)), [] { return ui::plain_new_game::scenario_select({}, false); },
         answer);
     ASSERT_TRUE(at);
     EXPECT_GE(*at, 2u) << "nothing before the press";
@@ -189,7 +189,7 @@ TEST(PlainClassCards, NoClassOfferedGivesTheMainMenuAndBackTheScenarios) {
     shell.set_script(FrameScript().type(1, "Mira").click(2, 0, 100, 800 - 26 - 22));
     ui::ScreenResult answer;
     ASSERT_TRUE(answered(
-        shell, int(FrameScript::click_end(2)) + 2,
+        shell, int(FrameScript::click_frames(2)),
         [&] { return ui::plain_new_game::class_select(game, builtin(), nullptr, nullptr, nullptr); }, answer));
     EXPECT_TRUE(answer->is<ui::screen::ScenarioSelect>());
     EXPECT_EQ(ui::plain_new_game::HERO_NAME.slot(), "Mira") << "the typed name is kept for the next visit";

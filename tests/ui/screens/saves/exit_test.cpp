@@ -93,7 +93,7 @@ protected:
     uint64_t at() { return screen.shell.frames_begun(); }
     // A hand's click from the run's second frame, its release and a frame after;
     // a hand's key the same way.
-    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_end(1)) + 2;
+    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_frames(1));
     static constexpr int KEY_FRAMES = int(ui::shell::HAND_HOLD_FRAMES) + 2;
     // The run's first frame that chose or closed, or its last.
     static ExitResult answer(const std::vector<ExitResult>& r) {

@@ -91,7 +91,7 @@ TEST_F(FolderButton, TheDataFolderIsMadeAndShownOrItsPathIsSaid) {
         view.notice.reset();
         const auto [x, y] = folder_button();
         const uint64_t at = screen.shell.frames_begun();
-        frames(int(ui::shell::FrameScript::click_end(1)) + 2, ui::shell::FrameScript().click(at + 1, 0, x, y));
+        frames(int(ui::shell::FrameScript::click_frames(1)), ui::shell::FrameScript().click(at + 1, 0, x, y));
         ASSERT_EQ(asked, std::vector<fs::path>{data}) << shown;
         EXPECT_TRUE(fs::is_directory(data));
         if (shown) {

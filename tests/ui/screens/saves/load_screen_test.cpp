@@ -79,7 +79,7 @@ protected:
     // A hand's click from the run's second frame; the frames it takes with its
     // release and one after.
     FrameScript click(float x, float y) { return std::move(FrameScript().click(at() + 1, 0, x, y)); }
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(1));
     // Every drawn text that is exactly `t`.
     static std::vector<ui::text_probe::Drawn> drawn(std::string_view t) {
         std::vector<ui::text_probe::Drawn> out;

@@ -54,7 +54,7 @@ struct Book : ::testing::Test {
     }
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
     // The frames a hand's click or key from frame 1 takes, with one after.
-    static constexpr int HAND_FRAMES = int(FrameScript::click_end(1)) + 2;
+    static constexpr int HAND_FRAMES = int(FrameScript::click_frames(1));
     // Runs n frames, up to the first the book answers (the App then leaves
     // it); answers that screen.
     ui::ScreenResult frames(FrameScript script, int n) {

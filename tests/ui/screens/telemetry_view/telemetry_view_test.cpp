@@ -76,7 +76,7 @@ protected:
     // and a frame after.
     void press(const Page& p, std::size_t i) {
         const auto b = button_rect(layout(p, 1280, 800).box, p.buttons.size(), i);
-        frames(int(FrameScript::click_end(1)) + 2,
+        frames(int(FrameScript::click_frames(1)),
                [&](uint64_t f) { return FrameScript().click(f + 1, 0, b.x + b.w / 2, b.y + b.h / 2); });
     }
     // A hand's Escape, held and let go.

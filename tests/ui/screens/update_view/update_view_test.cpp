@@ -191,7 +191,7 @@ TEST_F(UpdateView, RestartNowAsksForTheRestart) {
     // Restart now is the left one of two buttons, right-aligned at the bottom.
     const ui::shell::Rect box = desktop_rect(1280, 800, false, 1, 1);
     const float x = box.x + box.w - 24 - 150 - 12 - 150 + 20, y = box.y + box.h - 16 - 14;
-    const auto got = frames(int(ui::shell::FrameScript::click_end(1)) + 2,
+    const auto got = frames(int(ui::shell::FrameScript::click_frames(1)),
                             [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x, y); });
     EXPECT_TRUE(std::find(got.begin(), got.end(), true) != got.end());
 }

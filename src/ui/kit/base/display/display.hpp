@@ -20,6 +20,8 @@ namespace ui::display {
 // The player's interface scale cap, 0 for automatic.
 inline float SCALE = 0.0f;
 inline float TEXT_SIZE = 1.0f;
+// The text size setting as a factor, never below 1.
+inline float text_scale() { return TEXT_SIZE > 1.0f ? TEXT_SIZE : 1.0f; }
 inline BarSize BAR_SIZE = BarSize::Large;
 inline bool LARGE_WINDOWS = false;
 // Interface pixels per touch point; above 0 selects the phone layouts.

@@ -30,6 +30,7 @@
 namespace ui::game_look {
 
 namespace {
+using display::text_scale;
 using shell::Color;
 using shell::Rect;
 using qm_font::Face;
@@ -42,7 +43,6 @@ constexpr Color LABEL_OFF{0.6f, 0.6f, 0.58f, 1};
 bool phone() { return display::DP > 0; }
 float screen_w() { return float(widgets::screen_size().w); }
 float screen_h() { return float(widgets::screen_size().h); }
-float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 
 // The title bar's height and the growth a phone gives it, and the window
 // grown upwards when the safe area allows.

@@ -23,10 +23,10 @@
 namespace ui::widgets {
 
 namespace {
+using display::text_scale;
 using shell::Color;
 using shell::Rect;
 
-float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 
 // The marble body with the pressed look while held; answers the click.
 bool marble(bool enabled, Rect r, std::source_location where, const auto& label) {

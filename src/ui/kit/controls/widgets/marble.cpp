@@ -20,12 +20,12 @@
 namespace ui::widgets {
 
 namespace {
+using display::text_scale;
 using shell::Color;
 using shell::Rect;
 
 constexpr Color SILVER{0.8f, 0.8f, 0.84f, 1};
 
-float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 }  // namespace
 
 std::string_view button_picture(float width) { return width < 110 ? "Btn1" : width < 145 ? "Btn2" : "Btn3"; }

@@ -16,9 +16,12 @@
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/input/frame_input/frames.hpp"
+#include "support/restored.hpp"
+#include "support/ui/kit/hand_ways.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -29,46 +32,8 @@ using shell::Vec2;
 using testing::Frames;
 
 constexpr Vec2 OUTSIDE{1100, 700};
-// Every gesture is over by this frame.
-constexpr uint64_t LAST = FrameScript::click_end(1) + 2;
-
-enum class Gesture { Held, OneFrame, LeavesBeforeRelease, ComesFromOutside, RightHeld };
-
-const char* name(Gesture g) {
-    switch (g) {
-        case Gesture::Held: return "a click held over frames";
-        case Gesture::OneFrame: return "a press and release in one frame";
-        case Gesture::LeavesBeforeRelease: return "a press inside, released outside";
-        case Gesture::ComesFromOutside: return "a press outside, released inside";
-        case Gesture::RightHeld: return "a right click held over frames";
-    }
-    return "";
-}
-
-// Pressed at `from` on frame 2, moved to `to` two frames later, let go there
-// when a click of frame 1 would.
-FrameScript slid(Vec2 from, Vec2 to) {
-    return FrameScript()
-        .mouse_move(1, from.x, from.y)
-        .mouse_down(2, 0, from.x, from.y)
-        .mouse_move(4, to.x, to.y)
-        .mouse_up(FrameScript::click_end(1), 0, to.x, to.y);
-}
-
-// The gesture aimed at p: the pointer comes to rest there on frame 1, the
-// button goes down on frame 2.
-FrameScript gesture(Gesture g, Vec2 p) {
-    switch (g) {
-        case Gesture::Held: return FrameScript().click(1, 0, p.x, p.y);
-        case Gesture::OneFrame:
-            // The one place that presses and lets go within one frame.
-            return FrameScript().mouse_move(1, p.x, p.y).mouse_down(2, 0, p.x, p.y).mouse_up(2, 0, p.x, p.y);
-        case Gesture::LeavesBeforeRelease: return slid(p, OUTSIDE);
-        case Gesture::ComesFromOutside: return slid(OUTSIDE, p);
-        case Gesture::RightHeld: return FrameScript().click(1, 2, p.x, p.y);
-    }
-    return {};
-}
+// Every way is over by this frame.
+constexpr uint64_t LAST = FrameScript::click_frames(1);
 
 // One control: where the gestures aim, what it needs before its first
 // frame, and one frame of it answering whether it acted.
@@ -94,10 +59,12 @@ bool list_frame() {
 Items three() { return {{0, "first"}, {1, "second"}, {2, "third"}}; }
 
 TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
+    const morvek_test::Restored dp(display::DP);
     constexpr Rect AT{400, 300, 120, 40};
     const Vec2 mid{AT.x + AT.w / 2, AT.y + AT.h / 2};
     std::string text;
     size_t first = 0;
+    Press press;
     const std::vector<Kind> kinds = {
         {"button", mid, {}, [&] { return button("Go", true, AT); }},
         // A screen draws a marble from one read and acts on another: both
@@ -154,6 +121,8 @@ TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
              return !before && FOCUS.with_borrow([](const auto& f) { return f.has_value(); });
          },
          true},
+        // A followed press taps once, on its release.
+        {"followed press", mid, [&] { press = {}; }, [&] { return follow_press(press, AT, 8).tap; }},
         // The scrollbar's down arrow steps on the press.
         {"slider arrow",
          {AT.x + 10, AT.y + 190},
@@ -163,23 +132,20 @@ TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
          },
          true},
     };
-    const Gesture gestures[] = {Gesture::Held, Gesture::OneFrame, Gesture::LeavesBeforeRelease,
-                                Gesture::ComesFromOutside, Gesture::RightHeld};
     for (const Kind& k : kinds) {
-        for (const Gesture g : gestures) {
-            SCOPED_TRACE(std::string(k.name) + ": " + name(g));
+        for (const morvek_test::Way w : morvek_test::WAYS) {
+            SCOPED_TRACE(std::string(k.name) + ": " + morvek_test::name_of(w));
             Frames f;
             display::DP = k.dp;
-            f.shell.set_script(gesture(g, k.aim));
+            f.shell.set_script(morvek_test::way_script(w, 1, k.aim, OUTSIDE));
             if (k.set_up) k.set_up();
             int acted = 0;
             for (uint64_t i = 0; i <= LAST; ++i) {
                 f.next();
                 acted += k.frame();
             }
-            const int want = g == Gesture::Held || g == Gesture::OneFrame      ? 1
-                             : g == Gesture::LeavesBeforeRelease && k.on_press ? 1
-                                                                               : 0;
+            using morvek_test::Way;
+            const int want = w == Way::Held || w == Way::OneFrame ? 1 : w == Way::InThenOut && k.on_press ? 1 : 0;
             EXPECT_EQ(acted, want);
             close_popup();
             clear_focus();
@@ -191,6 +157,7 @@ TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
 // press on it, and goes where it was let go; a press that came from
 // outside, or a right-button drag, moves nothing.
 TEST(Hand, AThumbMovesOnlyWhileHeldFromAPressOnIt) {
+    const morvek_test::Restored dp(display::DP);
     constexpr Rect BAR{400, 100, 20, 400};
     const ScrollGeometry g = scroll_geometry(BAR);
     const float grab = g.track_top + g.thumb / 2, to = grab + g.travel / 2;
@@ -218,6 +185,49 @@ TEST(Hand, AThumbMovesOnlyWhileHeldFromAPressOnIt) {
             scrollbar(BAR, first, 10, 110);
         }
         EXPECT_EQ(first, c.moves ? 50u : 0u);
+    }
+}
+
+// A followed press becomes a drag once it moves past its threshold, and
+// from then on reports the pointer's movement frame by frame; it ends where
+// it is let go, and a press that began outside its area or with another
+// button is none.
+TEST(Hand, AFollowedPressDragsPastItsThresholdAndEndsOnItsRelease) {
+    const morvek_test::Restored dp(display::DP);
+    display::DP = 0;
+    constexpr Rect AREA{100, 100, 400, 400};
+    struct Case {
+        const char* what;
+        float x;
+        uint8_t button;
+        float moved;  // the sum of the reported movement
+        int drags;    // frames reported as dragging
+    };
+    // Ten moves of 3 px: the first two stay inside the 8 px threshold.
+    for (const Case& c : {Case{"from inside", 200, 0, 24, 8}, Case{"from outside", 50, 0, 0, 0},
+                          Case{"with the other button", 200, 2, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        Frames f;
+        FrameScript s;
+        s.mouse_move(1, c.x, 200).mouse_down(2, c.button, c.x, 200);
+        for (uint64_t i = 1; i <= 10; ++i) s.mouse_move(2 + i, c.x + 3 * float(i), 200);
+        s.mouse_up(13, c.button, c.x + 30, 200);
+        f.shell.set_script(s);
+        Press press;
+        float moved = 0;
+        int drags = 0, ended = 0, taps = 0;
+        for (uint64_t i = 0; i <= 15; ++i) {
+            f.next();
+            const PressFrame pf = follow_press(press, AREA, 8);
+            moved += pf.moved.x;
+            drags += pf.dragging && pf.held;
+            ended += pf.ended;
+            taps += pf.tap;
+        }
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(drags, c.drags);
+        EXPECT_EQ(ended, c.drags > 0 ? 1 : 0);
+        EXPECT_EQ(taps, 0);
     }
 }
 

@@ -99,7 +99,7 @@ struct Town : ::testing::Test {
         return std::move(FrameScript().click(frame, 0, m.x, m.y));
     }
     // The frames a click at frame 1 takes, and one after its release.
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(1));
 
     std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;

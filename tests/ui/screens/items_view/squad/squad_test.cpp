@@ -99,7 +99,7 @@ struct Sheet : ::testing::Test {
         ui::items_view::forget_unit_records();
     }
     // The frames a click at frame 1 takes, and one after its release.
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(1));
     // Runs n frames on a fresh headless shell; answers the first screen returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;

@@ -10,6 +10,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/view25/screen.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -157,42 +158,51 @@ void draw_compass(const Compass& cp, const Camera& c) {
     widgets::circle(m.x, m.y, 0.1f * r, {0.9f, 0.9f, 0.92f, 1});
 }
 
-void drag_start(const rules::playthrough::Game& g, MapView& v, const Camera& c, bool over_interface) {
-    if (v.drag_state != DRAG_NONE || over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return;
-    if (!widgets::right_clicked()) return;
-    const mapped::Point p = frame_input::pointer();
-    const Rect vp = c.viewport, bar = bar_rect();
-    if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return;
-    if (bar.h > 0 && p.y >= bar.y) return;
-    v.drag_start = {p.x, p.y};
-    // The view as the player sees it, held on the map's edge: the asked-for
-    // centre may lie past it, and a drag from there would first spend the
-    // distance the clamp hides.
-    v.drag_centre = c.focus();
-    v.drag_state = DRAG_PRESSED;
-}
-
-bool drag_frame(const rules::playthrough::Game& g, MapView& v, bool blocked) {
-    if (v.drag_state == DRAG_NONE) return false;
-    if (!frame_input::is_mouse_button_down(2) || blocked) {
-        const bool click = v.drag_state == DRAG_PRESSED && !blocked;
-        v.drag_state = DRAG_NONE;
-        return click;
+bool right_drag(const rules::playthrough::Game& g, MapView& v, const Camera& c, bool over_interface, bool blocked) {
+    widgets::PressFrame pf;
+    if (v.drag_state == DRAG_NONE) {
+        // A press left over from before (the screen changed under it) is none.
+        v.drag_press = {};
+        if (over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return false;
+        // The viewport, its edges included, but not the game bar: the map
+        // beside the bar drags as the rest does.
+        const Rect vp = c.viewport, bar = bar_rect();
+        const mapped::Point p = frame_input::pointer();
+        if (bar.h > 0 && p.x >= bar.x && p.x <= bar.x + bar.w && p.y >= bar.y && p.y <= bar.y + bar.h) return false;
+        pf = widgets::follow_press(v.drag_press, {vp.x, vp.y, vp.w + 1, vp.h + 1}, 4, 2);
+        if (!pf.began) return false;
+        v.drag_start = {pf.start.x, pf.start.y};
+        // The view as the player sees it, held on the map's edge: the asked-for
+        // centre may lie past it, and a drag from there would first spend the
+        // distance the clamp hides.
+        v.drag_centre = c.focus();
+        v.drag_state = DRAG_PRESSED;
+    } else {
+        pf = widgets::follow_press(v.drag_press, {}, 4, 2);
     }
-    const mapped::Point p = frame_input::pointer();
-    const float dx = p.x - v.drag_start.x, dy = p.y - v.drag_start.y;
-    if (v.drag_state == DRAG_MOVING || std::hypot(dx, dy) > 4) {
-        const Camera c = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);
-        Vec2 off{dx / c.scale, dy / c.scale};
-        if (c.view)
-            off = c.view->ground_of_screen(dx / c.scale, dy / (c.scale * std::sin(c.view->pitch * 3.14159265f / 180)));
+    if (blocked) {
+        v.drag_state = DRAG_NONE;
+        v.drag_press = {};
+        return false;
+    }
+    if (pf.dragging) {
+        const float dx = pf.at.x - v.drag_start.x, dy = pf.at.y - v.drag_start.y;
+        const Camera at = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);
+        Vec2 off{dx / at.scale, dy / at.scale};
+        if (at.view)
+            off = at.view->ground_of_screen(dx / at.scale,
+                                            dy / (at.scale * std::sin(at.view->pitch * 3.14159265f / 180)));
         const Camera moved =
             Camera::looking_in(g, map_area(), v.zoom, {v.drag_centre[0] - off.x, v.drag_centre[1] - off.y});
         v.free_centre = moved.focus();
         v.drag_state = DRAG_MOVING;
         cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::Hand);
     }
-    return false;
+    if (pf.held) return false;
+    // Let go (or the press was lost): a press that never moved is a right click.
+    const bool click = v.drag_state == DRAG_PRESSED;
+    v.drag_state = DRAG_NONE;
+    return click;
 }
 
 }  // namespace ui::world_view

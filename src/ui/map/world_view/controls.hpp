@@ -48,9 +48,10 @@ struct Compass {
 std::optional<Compass> place_compass(const Camera& camera, std::span<const Rect> avoid, float screen_w, float screen_h);
 void draw_compass(const Compass& compass, const Camera& camera);
 
-// The right-button drag: start, move and release (a release without a move
-// answers true: a right click on the map).
-void drag_start(const rules::playthrough::Game& game, MapView& view, const Camera& camera, bool over_interface);
-bool drag_frame(const rules::playthrough::Game& game, MapView& view, bool blocked);
+// The right-button drag, a press on the map followed to its release: past
+// 4 pixels it moves the view with the hand; a release that never moved
+// answers true (a right click on the map).
+bool right_drag(const rules::playthrough::Game& game, MapView& view, const Camera& camera, bool over_interface,
+                bool blocked);
 
 }  // namespace ui::world_view

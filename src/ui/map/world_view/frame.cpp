@@ -278,8 +278,7 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     }
     const std::optional<CellXY> pointed = pointed_tile(g, cam, gates.over_interface);
     // 16. Commands.
-    drag_start(g, v, cam, gates.over_interface);
-    const bool right_release = drag_frame(g, v, blocked);
+    const bool right_release = right_drag(g, v, cam, gates.over_interface, blocked);
     MapResult result = tap_commands(g, v, cam, tap_target(g, art, cam, pointed), gates, notice, dialogs, right_release);
     // 17. Events and the passing of time.
     LAST_TICK.slot().reset();
@@ -437,6 +436,7 @@ MapResult frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std
                       view_modes::view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();
     IDLE_KEY.slot() = key;
+    // Only paces the drawing: a button held keeps the frames coming.
     const bool still = frame_input::get_keys_pressed().empty() && !frame_input::any_press() &&
                        !frame_input::is_mouse_button_down(0) && !frame_input::is_mouse_button_down(2) &&
                        frame_input::mouse_wheel().x == 0 && frame_input::mouse_wheel().y == 0;

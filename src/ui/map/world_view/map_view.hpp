@@ -13,6 +13,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/playthrough/event.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
@@ -105,6 +106,8 @@ struct MapView {
     Vec2 drag_start{};
     MapPoint drag_centre{};
     uint8_t drag_state = DRAG_NONE;
+    // The right button's press the drag follows.
+    widgets::Press drag_press;
     float zoom = 1;
     int32_t zoom_step = 0;
     bool minimap_on = false;

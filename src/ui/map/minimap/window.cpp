@@ -18,6 +18,7 @@
 #include "ui/kit/base/memo/trig.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/minimap/ground.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/shell/shell.hpp"
@@ -55,7 +56,18 @@ float bottom_line(Rect area, Rect win) {
     return std::max(screen_h, area_bottom);
 }
 
-bool primary_down() { return !frame_input::HELD.slot() && frame_input::is_mouse_button_down(0); }
+// The widgets' rectangles leave out their right and bottom edges.
+Rect closed(Rect r) { return {r.x, r.y, r.w + 1, r.h + 1}; }
+
+// Where a press may begin that the window follows: the window with the
+// grab margin on its inner sides (edges included), as `under_pointer` tests.
+Rect reach(Rect r, Corner c, float k) {
+    const float g = std::max(BORDER * k, 6.0f);
+    if (!left(c)) r.x -= g;
+    if (bottom(c)) r.y -= g;
+    r.w += g, r.h += g;
+    return r;
+}
 
 // The shell's cursor for a resize along the inner edges: one edge, or their
 // corner (on the diagonal through the window's own corner).
@@ -220,12 +232,7 @@ Rect outer_at(int32_t map_w, int32_t map_h, Rect area, float k) {
 bool under_pointer(const rules::map::TileMap& m, Rect area) {
     if (DRAG.slot() || MOVE.slot().moving) return true;
     const float k = chrome::k();
-    Rect r = outer_at(m.width, m.height, area, k);
-    const float g = std::max(BORDER * k, 6.0f);
-    const Corner c = CORNER.slot();
-    if (!left(c)) r.x -= g;
-    if (bottom(c)) r.y -= g;
-    r.w += g, r.h += g;
+    const Rect r = reach(outer_at(m.width, m.height, area, k), CORNER.slot(), k);
     const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
@@ -461,33 +468,51 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         chrome::tex_part(*frame, {rect.x + s, rect.y, rect.w - 2 * s, s}, {c, 0, fw - 2 * c, c}, white);
         chrome::tex_part(*frame, {rect.x + s, y1, rect.w - 2 * s, s}, {c, fh - c, fw - 2 * c, c}, white);
     }
-    // 10. The pointer.
+    // 10. The pointer. Every press is followed from where it began: a press
+    // and its release in one frame act as one held over frames does.
     const mapped::Point p = frame_input::pointer();
     const Corner corner = CORNER.slot();
     const bool blocked = widgets::BLOCKED.slot();
     bool ours = false;
     auto& drag = DRAG.slot();
     auto& mv = MOVE.slot();
+    Pressed& pressed = PRESSED.slot();
+    widgets::PressFrame press;
+    // While the input layer is held it reports no buttons: every press ends.
+    if (frame_input::HELD.slot()) pressed = {};
+    else press = widgets::follow_press(pressed.press, closed(reach(rect, corner, k)), 0);
+    const bool pressing = press.began || press.held || press.ended;
+    const bool in_pic = p.x >= pic.x && p.x <= pic.x + pic.w && p.y >= pic.y && p.y <= pic.y + pic.h;
+    // The window let go where it stands: in the corner whose quarter holds its centre.
+    auto end_move = [&] {
+        const Rect a = narrowed(area);
+        const bool l = rect.x + rect.w / 2 < a.x + a.w / 2, t = rect.y + rect.h / 2 < a.y + a.h / 2;
+        CORNER.slot() = l ? (t ? Corner::TopLeft : Corner::BottomLeft) : (t ? Corner::TopRight : Corner::BottomRight);
+        mv.moving = false;
+    };
     if (drag) {
-        if (!primary_down()) {
+        if (!pressing) {
             drag.reset();
         } else {
-            const float aspect = aspect_of(m.width, m.height);
-            float dy = p.y - drag->y;
-            if (bottom(corner)) dy = -dy;
-            float dx = p.x - drag->x;
-            if (!left(corner)) dx = -dx;
-            const float w = std::max(drag->horizontal ? dx / k + drag->w : drag->w, SMALLEST_SIDE);
-            const float h = std::max(drag->vertical ? dy / k + drag->h : drag->h, SMALLEST_SIDE);
-            const std::pair<float, float> by_w{w, (w - BORDER_BOTH) / aspect + BORDER_BOTH};
-            const std::pair<float, float> by_h{aspect * (h - BORDER_BOTH) + BORDER_BOTH, h};
-            std::pair<float, float> pick = by_w;
-            if (drag->vertical && !drag->horizontal) pick = by_h;
-            else if (drag->vertical && drag->horizontal && by_h.first * by_h.second > by_w.first * by_w.second)
-                pick = by_h;
-            const Rect sized = outer_sized(narrowed(area), pick, corner, k, aspect);
-            SIZE.slot() = std::pair{sized.w / k, sized.h / k};
+            if (press.dragging) {
+                const float aspect = aspect_of(m.width, m.height);
+                float dy = p.y - drag->y;
+                if (bottom(corner)) dy = -dy;
+                float dx = p.x - drag->x;
+                if (!left(corner)) dx = -dx;
+                const float w = std::max(drag->horizontal ? dx / k + drag->w : drag->w, SMALLEST_SIDE);
+                const float h = std::max(drag->vertical ? dy / k + drag->h : drag->h, SMALLEST_SIDE);
+                const std::pair<float, float> by_w{w, (w - BORDER_BOTH) / aspect + BORDER_BOTH};
+                const std::pair<float, float> by_h{aspect * (h - BORDER_BOTH) + BORDER_BOTH, h};
+                std::pair<float, float> pick = by_w;
+                if (drag->vertical && !drag->horizontal) pick = by_h;
+                else if (drag->vertical && drag->horizontal && by_h.first * by_h.second > by_w.first * by_w.second)
+                    pick = by_h;
+                const Rect sized = outer_sized(narrowed(area), pick, corner, k, aspect);
+                SIZE.slot() = std::pair{sized.w / k, sized.h / k};
+            }
             wish_resize(drag->horizontal, drag->vertical, corner);
+            if (press.ended) drag.reset();
         }
         ours = true;
     } else if (!blocked && !mv.moving) {
@@ -501,10 +526,10 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         const bool horizontal = std::fabs(p.x - vx) <= mg && p.y >= sy0 && p.y <= sy1;
         const bool vertical = std::fabs(p.y - hy) <= mg && p.x >= sx0 && p.x <= sx1;
         if (horizontal || vertical) {
-            if (widgets::clicked()) {
+            if (press.began) {
                 const double now = clock::now();
                 if (now - LAST_EDGE_PRESS.slot() < 0.4) SIZE.slot().reset();
-                else drag = Drag{p.x, p.y, horizontal, vertical, rect.w / k, rect.h / k};
+                else if (!press.ended) drag = Drag{p.x, p.y, horizontal, vertical, rect.w / k, rect.h / k};
                 LAST_EDGE_PRESS.slot() = now;
             }
             wish_resize(horizontal, vertical, corner);
@@ -512,28 +537,28 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         }
     }
     if (!ours && mv.moving) {
-        if (!primary_down()) {
-            const Rect a = narrowed(area);
-            const bool l = rect.x + rect.w / 2 < a.x + a.w / 2, t = rect.y + rect.h / 2 < a.y + a.h / 2;
-            CORNER.slot() = l ? (t ? Corner::TopLeft : Corner::BottomLeft)
-                              : (t ? Corner::TopRight : Corner::BottomRight);
-            mv.moving = false;
-        }
+        if (!pressing || press.ended) end_move();
         cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::SizeAll);
         ours = true;
     } else if (!ours && !blocked) {
         const bool in_rect = p.x >= rect.x && p.x <= rect.x + rect.w && p.y >= rect.y && p.y <= rect.y + rect.h;
-        const bool in_pic = p.x >= pic.x && p.x <= pic.x + pic.w && p.y >= pic.y && p.y <= pic.y + pic.h;
         if (in_rect && !in_pic) {
             cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::SizeAll);
             ours = true;
-            if (widgets::clicked()) mv = Move{true, p.x - rect.x, p.y - rect.y};
+            if (press.began) {
+                mv = Move{true, p.x - rect.x, p.y - rect.y};
+                if (press.ended) end_move();
+            }
         }
     }
-    if (ours || blocked || frame_input::SWALLOWED.slot() || !primary_down()) return std::nullopt;
-    if (p.x >= pic.x && p.x <= pic.x + pic.w && p.y >= pic.y && p.y <= pic.y + pic.h)
-        return MapXY{(p.x - pic.x) / cell - 0.5f, ((p.y - pic.y) / cell - 0.5f) * pitch};
-    return std::nullopt;
+    if (press.began) {
+        pressed.picture = !ours && in_pic;
+        // On none of the window's parts: nothing to follow.
+        if (!ours && !in_pic) pressed.press.active = false;
+    }
+    if (ours || blocked || frame_input::SWALLOWED.slot() || !pressing || !pressed.picture || !in_pic)
+        return std::nullopt;
+    return MapXY{(p.x - pic.x) / cell - 0.5f, ((p.y - pic.y) / cell - 0.5f) * pitch};
 }
 
 }  // namespace ui::minimap

@@ -16,6 +16,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/base/settings/choices.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::qm_art {
@@ -41,6 +42,12 @@ struct Drag {
     bool horizontal = false, vertical = false;
     float w = 0, h = 0;
 };
+// The press the window follows from where it began to its release; one
+// that began on the picture sends the camera while it lasts.
+struct Pressed {
+    widgets::Press press;
+    bool picture = false;
+};
 struct MarkInk {
     std::array<std::optional<float>, 3> counts;
 };
@@ -52,6 +59,7 @@ inline constinit local::Local<Move> MOVE{[] { return Move(); }};
 inline constinit local::Local<std::optional<Drag>> DRAG{[] { return std::optional<Drag>(); }};
 // Never at first, so a press in the clock's first 0.4 s is no double press.
 inline constinit local::Local<double> LAST_EDGE_PRESS{[] { return -std::numeric_limits<double>::infinity(); }};
+inline constinit local::Local<Pressed> PRESSED{[] { return Pressed(); }};
 inline constinit local::Local<MarkInk> MARK_INK{[] { return MarkInk(); }};
 
 inline bool left(Corner c) { return c == Corner::TopLeft || c == Corner::BottomLeft; }
@@ -90,8 +98,8 @@ struct View {
 
 using GroundColor = std::function<shell::Color(uint8_t)>;
 
-// Draws the window and handles the pointer; the map point under a held
-// press on the picture.
+// Draws the window and handles the pointer; the map point under a press
+// that began on the picture, from its frame to its release.
 std::optional<MapXY> window(const rules::playthrough::Game& game, qm_art::QmArt* art, Rect area, const View& view,
                             const GroundColor& colour);
 

@@ -54,6 +54,7 @@ struct MapHand {
     morvek_test::Restored<mm::Move> move{mm::MOVE.slot()};
     morvek_test::Restored<std::optional<mm::Drag>> drag{mm::DRAG.slot()};
     morvek_test::Restored<double> edge_press{mm::LAST_EDGE_PRESS.slot()};
+    morvek_test::Restored<mm::Pressed> pressed{mm::PRESSED.slot()};
     morvek_test::Restored<uint8_t> cursor{ui::cursor::SYSTEM.slot()};
     // The view's centre at the end of each frame, and where the map's middle
     // stood on the screen then.
@@ -69,6 +70,7 @@ struct MapHand {
         mm::MOVE.slot() = {};
         mm::DRAG.slot().reset();
         mm::LAST_EDGE_PRESS.slot() = -std::numeric_limits<double>::infinity();
+        mm::PRESSED.slot() = {};
         wv::CLOCK_OVERRIDE.slot() = wv::ClockOverride{10, 1.0f / 60};
         ui::widgets::BLOCKED.slot() = false;
         game.path.clear();
@@ -138,6 +140,80 @@ FrameScript right_slid(Vec2 from, Vec2 to) {
         .mouse_move(REST + 3, to.x, to.y)
         .mouse_up(RELEASE, 2, to.x, to.y);
     return s;
+}
+
+// The minimap's three controls. The picture sends the view to the point
+// pressed, from the press (a quick click too) and while held on it; a press
+// that began elsewhere does not. The frame moves the window while held: let
+// go in the lower left, it stands in that corner. The inner edge resizes it
+// while held; a click that does not move changes nothing.
+TEST(MapHand, TheMinimapsPictureFrameAndEdgeAnswerEachWayOfClicking) {
+    struct Case {
+        const char* control;
+        // On the control, and away from it (on the map); the window's outer rectangle is given.
+        std::function<Vec2(const MapHand&, ui::shell::Rect)> at, away;
+        std::function<std::string(const MapHand&)> result;
+        std::array<std::string, 5> after;
+    };
+    const auto cell = [](const MapHand& h) { return h.game.world.tiles().center(120, 90); };
+    const Case cases[] = {
+        {"the picture",
+         [&](const MapHand& h, ui::shell::Rect) {
+             const mm::Layout l = h.minimap;
+             const auto c = cell(h);
+             const float pitch = h.game.world.tiles().center(0, 1).second - h.game.world.tiles().center(0, 0).second;
+             return Vec2{l.picture.x + l.cell * (c.first + 0.5f), l.picture.y + l.cell * (c.second / pitch + 0.5f)};
+         },
+         [](const MapHand&, ui::shell::Rect) {
+             return Vec2{300, 400};
+         },
+         [&](const MapHand& h) -> std::string {
+             const wv::MapPoint c = h.centres.back(), want{cell(h).first, cell(h).second};
+             if (std::hypot(c[0] - want[0], c[1] - want[1]) < 1e-3f) return "sent there";
+             const wv::MapPoint first = h.centres.front();
+             return c == first ? "unmoved" : "moved elsewhere";
+         },
+         {"sent there", "sent there", "sent there", "unmoved", "unmoved"}},
+        {"the frame",
+         [](const MapHand&, ui::shell::Rect r) {
+             return Vec2{r.x + r.w / 2, r.y + 20};
+         },
+         [](const MapHand&, ui::shell::Rect) {
+             return Vec2{300, 560};
+         },
+         [](const MapHand&) -> std::string {
+             if (mm::MOVE.slot().moving) return "still moving";
+             switch (mm::CORNER.slot()) {
+                 case mm::Corner::TopRight: return "top right";
+                 case mm::Corner::TopLeft: return "top left";
+                 case mm::Corner::BottomLeft: return "bottom left";
+                 case mm::Corner::BottomRight: return "bottom right";
+             }
+             return "";
+         },
+         {"top right", "top right", "bottom left", "top right", "top right"}},
+        {"the inner edge",
+         [](const MapHand&, ui::shell::Rect r) {
+             return Vec2{r.x, r.y + r.h / 2};
+         },
+         [](const MapHand&, ui::shell::Rect r) {
+             return Vec2{r.x - 200, r.y + r.h / 2};
+         },
+         [](const MapHand& h) -> std::string {
+             if (mm::DRAG.slot()) return "still resizing";
+             const ui::shell::Rect r = h.window;
+             return std::to_string(std::lround(r.w)) + " x " + std::to_string(std::lround(r.h));
+         },
+         {"448 x 448", "448 x 448", "648 x 493", "448 x 448", "448 x 448"}},
+    };
+    for (const Case& c : cases)
+        for (size_t w = 0; w < std::size(WAYS); ++w) {
+            MapHand h(true);
+            const ui::shell::Rect r = h.window;
+            const Vec2 at = c.at(h, r), away = c.away(h, r);
+            h.hand(morvek_test::way_script(WAYS[w], REST, at, away));
+            EXPECT_EQ(c.result(h), c.after[w]) << c.control << ", " << morvek_test::name_of(WAYS[w]);
+        }
 }
 
 // The right-button drag moves the map by the hand's movement and nothing

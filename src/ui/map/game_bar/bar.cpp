@@ -232,6 +232,7 @@ std::pair<uint8_t, std::optional<std::string>> oval(uint8_t index, Rect r, OvalL
     const OvalInfo& o = OVALS.at(index);
     const LookInfo& li = LOOKS.at(size_t(look));
     const uint32_t st = widgets::button_state(r, look != OvalLook::Disabled);
+    // `held` only draws the pressed picture; the click comes on the release.
     const bool hovered = st & widgets::HOVERED, held = st & widgets::HELD_DOWN, clicked = st & widgets::CLICKED;
     const std::string art = std::string(o.side) + "Btn" + (o.small ? "2" : "1") + (held ? "Down" : "Up");
     if (auto t = chrome::win_fx(art, li.mode)) {
@@ -278,6 +279,7 @@ bool in_time_box(float px, float py, const Rect& bar, float v) {
 std::pair<uint8_t, std::optional<std::string>> time_button(uint8_t index, Rect r) {
     const TimeInfo& t = TIMES.at(index);
     const uint32_t st = widgets::button_state(r, true);
+    // `held` only draws the pressed picture; the click comes on the release.
     const bool hovered = st & widgets::HOVERED, held = st & widgets::HELD_DOWN, clicked = st & widgets::CLICKED;
     if (auto art = time_art(std::string(held ? t.held_art : t.art), t.mask)) {
         chrome::tex(*art, r, {1, 1, 1, 1});

@@ -17,6 +17,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/frame.hpp"
@@ -33,6 +34,9 @@ bool held(Key k) { return !frame_input::HELD.slot() && frame_input::is_key_down(
 bool pressed(Key k) { return widgets::key(uint16_t(k)); }
 
 bool inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+// The press the photo drag follows; the drag itself is the mode's.
+inline constinit local::Local<widgets::Press> PHOTO_PRESS{[] { return widgets::Press(); }};
 
 }  // namespace
 
@@ -93,22 +97,30 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
     bool tap = false;
     photo::Drag& d = m.drag;
     const bool over_strip = m.strip && inside(layout.strip, ptr.x, ptr.y);
-    if (d.state == photo::DRAG_NONE && !blocked && !over_strip) {
-        const bool left = frame_input::is_mouse_button_pressed(0), right = frame_input::is_mouse_button_pressed(2);
-        if (left || right) d = {ptr.x, ptr.y, ptr.x, ptr.y, right && !left, photo::DRAG_PRESSED};
-    } else if (d.state != photo::DRAG_NONE) {
-        if (!frame_input::is_mouse_button_down(d.rotate ? 2 : 0)) {
+    widgets::Press& press = PHOTO_PRESS.slot();
+    widgets::PressFrame pf;
+    if (d.state == photo::DRAG_NONE) {
+        press = {};
+        if (!blocked && !over_strip) {
+            const Rect everywhere{0, 0, SW, SH};
+            pf = widgets::follow_press(press, everywhere, 4, 0);
+            if (!pf.began) pf = widgets::follow_press(press, everywhere, 4, 2);
+            if (pf.began) d = {ptr.x, ptr.y, ptr.x, ptr.y, press.button == 2, photo::DRAG_PRESSED};
+        }
+    } else {
+        pf = widgets::follow_press(press, {}, 4, d.rotate ? 2 : 0);
+    }
+    if (d.state != photo::DRAG_NONE) {
+        if (d.state == photo::DRAG_PRESSED && pf.dragging) d.state = photo::DRAG_MOVING;
+        if (d.state == photo::DRAG_MOVING) {
+            const Vec2 delta{ptr.x - d.last_x, ptr.y - d.last_y};
+            (d.rotate ? rot_d : pan_d) = delta;
+            d.last_x = ptr.x, d.last_y = ptr.y;
+        }
+        // Let go (or the press was lost): a pan press that never moved is a tap.
+        if (!pf.held) {
             tap = !d.rotate && d.state == photo::DRAG_PRESSED;
             d.state = photo::DRAG_NONE;
-        } else {
-            if (d.state == photo::DRAG_PRESSED && std::hypot(ptr.x - d.start_x, ptr.y - d.start_y) > 4) {
-                d.state = photo::DRAG_MOVING;
-            }
-            if (d.state == photo::DRAG_MOVING) {
-                const Vec2 delta{ptr.x - d.last_x, ptr.y - d.last_y};
-                (d.rotate ? rot_d : pan_d) = delta;
-                d.last_x = ptr.x, d.last_y = ptr.y;
-            }
         }
     }
     // 4. Keys, held.

@@ -529,6 +529,7 @@ std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& g, qm_art::Q
                                     const TipGates& gates) {
     std::optional<uint8_t> cursor;
     const mapped::Point ptr = frame_input::pointer();
+    // Only draws: the tip stands while the right button is held.
     const bool right = !gates.blocked && !gates.dragging && frame_input::is_mouse_button_down(2) &&
                        !frame_input::is_mouse_button_down(0);
     const int mode = fake_touch::current_mode();

@@ -6,8 +6,12 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/game/rules/map_fixture.hpp"
 #include "support/restored.hpp"
@@ -64,7 +68,7 @@ struct MapHand {
     ui::shell::Rect window, bar;
     mm::Layout minimap;
 
-    explicit MapHand(bool minimap) {
+    explicit MapHand(bool minimap_on) {
         mm::SIZE.slot().reset();
         mm::CORNER.slot() = mm::Corner::TopRight;
         mm::MOVE.slot() = {};
@@ -74,7 +78,7 @@ struct MapHand {
         wv::CLOCK_OVERRIDE.slot() = wv::ClockOverride{10, 1.0f / 60};
         ui::widgets::BLOCKED.slot() = false;
         game.path.clear();
-        view.minimap_on = minimap;
+        view.minimap_on = minimap_on;
         const auto mid = game.world.tiles().center(80, 60);
         view.free_centre = wv::MapPoint{mid.first, mid.second};
         run(1, FrameScript().mouse_move(0, 640, 360));
@@ -112,11 +116,11 @@ struct MapHand {
         // A drive begins one more frame than it runs.
         base += uint64_t(n) + 1;
     }
-    // A way's frames from the frame after the last run, and one after.
+    // A way's frames from REST, and one after.
     void hand(const FrameScript& script) {
         centres.clear();
         marks.clear();
-        run(morvek_test::WAY_FRAMES, script);
+        run(int(REST) + morvek_test::WAY_FRAMES, script);
     }
 
     // How far the map moved under the hand while a button was down, from

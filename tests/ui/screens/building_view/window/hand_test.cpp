@@ -1,7 +1,8 @@
-// The town window's rows and buttons, each worked in every way a hand
-// clicks (support/ui/kit/hand_ways.hpp): a row, a title or a card answers
-// the press that lands on it, a button the release of a press that began on
-// it; a press from outside never acts, nor does the right button.
+// The town window's rows, cards and buttons and its popups' buttons, each
+// worked in every way a hand clicks (support/ui/kit/hand_ways.hpp): a row, a
+// title or a card answers the press that lands on it, a button the release
+// of a press that began on it; a press from outside never acts, nor does
+// the right button.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,6 +34,7 @@ struct Hands : Town {
         answer.reset();
         ui::unit_drag::DRAG.slot() = {};
         ui::widgets::BUTTON_CAPTURE.slot() = {};
+        bld::OK_ARMED.slot() = false;
         std::vector<uint8_t> two;
         for (const auto& d : game->content->spells)
             if (two.size() < 2 && d.cost_gold > 0 && d.cost_gold <= game->gold && !game->knows_spell(d.id))
@@ -43,6 +45,12 @@ struct Hands : Town {
     }
     // A member hired into the squad's second place.
     void hired() { ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit)); }
+    // That member left on guard, its wages owed.
+    void guarded() {
+        hired();
+        ASSERT_FALSE(game->leave_in_garrison(1, std::nullopt));
+        game->world.locations[0].stationed.at(0).unit.unpaid = true;
+    }
     // The tab open and laid out.
     void on(uint8_t tab) {
         view.switch_to(tab);
@@ -91,6 +99,10 @@ TEST_F(Hands, EveryRowAndButtonActsAsItsPartSaysWhicheverWayTheHandClicks) {
     const auto sort = [](Hands& t) { return "sort " + std::to_string(t.view.sort); };
     const auto selling = [](Hands& t) { return std::string(t.view.selling ? "selling" : "buying"); };
     const auto gold_and_items = [](Hands& t) { return std::to_string(t.game->gold) + " gold, " + t.item_count(); };
+    const auto closed = [](Hands& t) { return std::string(t.answer ? "closed" : "open"); };
+    const auto picked = [](Hands& t) {
+        return "picked " + std::to_string(t.view.picked.side) + ":" + std::to_string(t.view.picked.index);
+    };
     const auto member_at = [](Hands& t) {
         const auto s = t.game->squad.at(1).slot;
         return std::to_string(int(s.row)) + ":" + std::to_string(s.col);
@@ -110,8 +122,7 @@ TEST_F(Hands, EveryRowAndButtonActsAsItsPartSaysWhicheverWayTheHandClicks) {
              t.frames({}, 1);
              return bld::LAYOUT.slot().exit;
          },
-         [](Hands& t) { return std::string(t.answer ? "closed" : "open"); },
-         [](Hands&) { return std::string("closed"); }},
+         closed, [](Hands&) { return std::string("closed"); }},
         {"the market's second row",
          [](Hands& t) {
              t.on(bld::TAB_MARKET);
@@ -232,6 +243,40 @@ TEST_F(Hands, EveryRowAndButtonActsAsItsPartSaysWhicheverWayTheHandClicks) {
              return to ? std::to_string(int(to->slot.row)) + ":" + std::to_string(to->slot.col) : std::string();
          },
          true},
+        {"a guard's card",
+         [](Hands& t) {
+             t.guarded();
+             t.on(bld::TAB_GARRISON);
+             return bld::card_square(bld::LAYOUT.slot().guards.at(0).second);
+         },
+         picked, [](Hands&) { return std::string("picked 1:0"); }, true},
+        {"the take-back question's No",
+         [](Hands& t) {
+             t.guarded();
+             t.view.switch_to(bld::TAB_GARRISON);
+             bld::garrison_act(*t.game, t.view, {1, 0}, {}, {1, 0, 0, 0}, t.notice);
+             t.frames({}, 1);
+             return bld::LAYOUT.slot().no;
+         },
+         [](Hands& t) { return std::string(t.view.take_back.row != 3 ? "asked" : "not asked"); },
+         [](Hands&) { return std::string("not asked"); }},
+        {"the tribute's OK",
+         [](Hands& t) {
+             t.game->location = 2;  // Millbrook, a village
+             t.view.switch_to(bld::TAB_TRIBUTE);
+             t.frames({}, 1);
+             return bld::LAYOUT.slot().popup_ok;
+         },
+         closed, [](Hands&) { return std::string("closed"); }},
+        {"the ships' Cancel",
+         [](Hands& t) {
+             // The church made a shipyard: its popup stands in for the window.
+             t.game->world.locations[5].kind = rules::world::LocationKind::Shipyard;
+             t.game->location = 5;
+             t.frames({}, 1);
+             return bld::LAYOUT.slot().popup_cancel;
+         },
+         closed, [](Hands&) { return std::string("closed"); }},
     };
     for (const Control& c : controls) {
         for (const Way w : morvek_test::WAYS) {

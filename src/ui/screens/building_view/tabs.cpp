@@ -10,7 +10,6 @@
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -25,6 +24,7 @@ namespace ui::building_view {
 using shell::Rect;
 
 std::string_view tab_suffix(bool current, uint32_t state) {
+    // The held state picks the pressed picture only; the click is the release.
     if (current || (state & widgets::HELD_DOWN)) return "TBd";
     if (state & widgets::HOVERED) return "TBo";
     return "TB-";
@@ -116,8 +116,8 @@ uint8_t title_clicked(std::string_view name, std::string_view price, float name_
     };
     const Rect a = box(name, name_x), b = box(price, price_x);
     if (display::DP > 0) widgets::note_finger_target(a), widgets::note_finger_target(b);
-    if (widgets::BLOCKED.slot() || frame_input::SWALLOWED.slot() || frame_input::HELD.slot()) return 2;
-    if (!frame_input::is_mouse_button_pressed(0)) return 2;
+    // A title answers the press, and a press and release in one frame is one.
+    if (!widgets::clicked()) return 2;
     if (widgets::pointer_in(a.x, a.y, a.w, a.h)) return 0;
     if (widgets::pointer_in(b.x, b.y, b.w, b.h)) return 1;
     return 2;

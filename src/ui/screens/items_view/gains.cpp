@@ -40,6 +40,7 @@ bool close_button(shell::Rect win, bool compact) {
     const std::optional<shell::Rect> r = bottom_row_rects(win, compact);
     if (!r) return false;
     const uint32_t state = widgets::button_state(*r, true);
+    // The held state only draws the pressed look; the click is the release.
     widgets::marble_frame(*r, true, (state & widgets::HELD_DOWN) != 0, false);
     typography::with(typography::Role::Button, [&] {
         widgets::button_label(i18n::tr("Close"), *r, {1.0f, 0.98f, 0.94f, 1.0f}, std::max(display::TEXT_SIZE, 1.0f));

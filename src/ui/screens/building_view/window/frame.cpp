@@ -181,10 +181,11 @@ Rect design(Rect win, float x, float y, float w, float h) {
     return {win.x + x * k, win.y + y * k, w * k, h * k};
 }
 
-bool fresh_press() {
-    return !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
-           frame_input::is_mouse_button_pressed(0);
-}
+// The widgets' click is the press itself, so a press and its release in one
+// frame count as a press held over frames does.
+bool fresh_press() { return widgets::clicked(); }
+
+bool pressed_on(Rect r) { return (widgets::button_state(r, true) & widgets::HOVERED) && fresh_press(); }
 
 bool button_clicked(Rect r, bool enabled) { return widgets::button_state(r, enabled) & widgets::CLICKED; }
 
@@ -194,6 +195,7 @@ shell::Color label_colour(bool enabled) {
 
 void marble(Rect r, std::string_view label, bool enabled) {
     const uint32_t st = widgets::button_state(r, enabled);
+    // The held state only draws the pressed look; the click is read apart.
     widgets::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size =
         widgets::fit_size(label, r.w - 10, std::min(r.h * 0.5f, 18 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f)));
@@ -307,6 +309,7 @@ ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const
                            : Rect{win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k};
     std::vector<Rect> covered;
     if (chrome::paper_opaque()) covered.push_back(panel);
+    // Draws only: a release may switch the tab before the pane is drawn.
     const bool same_tab = !frame_input::is_mouse_button_released(0);
     if (!up && same_tab &&
         ((view.tab == TAB_BARRACKS && barracks_covers_upper(pane)) ||

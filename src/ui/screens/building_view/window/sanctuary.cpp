@@ -108,7 +108,7 @@ ScreenResult sanctuary_pane(Pane& p) {
                           list.x + 50 * u, base_y, 18 * u);
             widgets::text_centered(price_text(spell.cost_gold), colour, list.x + 281 * u, base_y, 18 * u);
         });
-        if (widgets::button_state(row, true) & widgets::HELD_DOWN) v.selected = i;
+        if (pressed_on(row)) v.selected = i;
     }
 
     // The spell's card and why it cannot be bought.

@@ -144,8 +144,11 @@ void village_texts(const rules::playthrough::Game& game, const BuildingView& vie
 // The design x of the tribute's gold (0) and mana (1) picture: 131 and 342.
 int village_picture_x(int i);
 
-// Shared pieces of the panes.
+// Shared pieces of the panes. A left press this frame the widgets take:
+// the rows, cells and cards that answer the press itself.
 bool fresh_press();
+// A press this frame on the button at r.
+bool pressed_on(shell::Rect r);
 bool button_clicked(shell::Rect r, bool enabled);
 void marble(shell::Rect r, std::string_view label, bool enabled);
 shell::Color label_colour(bool enabled);

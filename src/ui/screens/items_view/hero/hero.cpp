@@ -89,6 +89,7 @@ bool click_in(Rect r) {
 }
 
 bool marble(Rect r, std::string_view label, float size) {
+    // The state draws the lit look only; the window's buttons act on the press.
     const uint32_t state = widgets::button_state(r, true);
     widgets::marble_frame(r, true, state != 0, false);
     const std::string t = widgets::ellipsize(label, std::max(r.w - 10, 1.0f), size);

@@ -18,6 +18,7 @@
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/screens/building_view/town_frames.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "game/rules/town/service.hpp"
@@ -27,14 +28,10 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
-#include "ui/kit/input/pan/pan.hpp"
-#include "ui/screens/new_game/start_game.hpp"
-#include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace {
 
@@ -43,70 +40,8 @@ using ui::shell::FrameScript;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
-struct Town : ::testing::Test {
-    void SetUp() override {
-        ui::chrome::K_OVERRIDE.slot() = 1.0f;
-        game.emplace(ui::new_game::start_game_with_rules(
-            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "",
-            {}));
-        game->foe.reset();
-        game->location = 0;  // Oakford, the player's castle
-        game->gold = 500;
-    }
-    void TearDown() override {
-        ui::chrome::K_OVERRIDE.slot().reset();
-        // The App ends the bar's cover each frame; these frames run without it.
-        ui::pan::COVER.slot() = false;
-    }
-
-    // Runs n frames; answers the first screen the window returned.
-    ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {},
-                            const std::function<void(int, HeadlessShell&)>& after = {},
-                            ui::shell::Size size = {1280, 800}) {
-        ui::ScreenResult first;
-        HeadlessShell shell(size);
-        ui::shell::set_active(&shell);
-        shell.set_script(std::move(script));
-        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
-            for (int i = 0; i < n; ++i) {
-                if (before) before(i);
-                ui::frame_input::begin_frame();
-                ui::widgets::track_held_key();
-                // Laid out for its tab, as the App calls it.
-                ui::ScreenResult r;
-                ui::window_layout::scaled(bld::layout_kind(view.tab),
-                                          [&] { r = bld::frame(*game, assets, view, notice, dialogs); });
-                if (r && !first) first = r;
-                if (after) after(i, shell);
-                co_await ui::shell::next_frame();
-            }
-        };
-        ui::shell::drive(shell, task(shell));
-        ui::shell::set_active(nullptr);
-        return first;
-    }
-    ui::shell::Rect tab(uint8_t kind) {
-        frames({}, 1);
-        for (const auto& [k, r] : bld::LAYOUT.slot().tabs)
-            if (k == kind) return r;
-        ADD_FAILURE() << "no tab " << int(kind);
-        return {};
-    }
-    static ui::shell::Vec2 mid(ui::shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-    // A hand's click on the middle of r.
-    static FrameScript click_at(uint64_t frame, ui::shell::Rect r) {
-        const auto m = mid(r);
-        return std::move(FrameScript().click(frame, 0, m.x, m.y));
-    }
-    // The frames a click at frame 1 takes, and one after its release.
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(1));
-
-    std::optional<rules::playthrough::Game> game;
-    ui::assets::Assets assets;
-    bld::BuildingView view;
-    std::optional<std::string> notice;
-    std::deque<ui::dialog::Dialog> dialogs;
-};
+using town_screen_test::free_cell;
+using town_screen_test::Town;
 
 TEST_F(Town, TabsSwitchAndExitOrEscapeCloses) {
     frames({}, 1);
@@ -467,31 +402,13 @@ TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
 }
 
 
-// Oakford's hall offering the map's events, quests (kind 3) and rumours
-// (kind 4), a day into the game so no firing guard holds them back.
+// The hall and its kept list picture.
 struct Hall : Town {
-    void offer(const std::vector<uint8_t>& kinds) {
-        std::vector<qm::qmm::Event> events;
-        std::vector<uint16_t> here;
-        game->world.event_infos.clear();
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            qm::qmm::Event e;
-            e.kind = kinds[i];
-            e.title = std::string(kinds[i] == 3 ? "Quest " : "Rumour ") + std::to_string(i + 1);
-            e.message = "To the north.";
-            events.push_back(e);
-            here.push_back(uint16_t(i + 1));
-            game->world.event_infos.push_back({e.title, e.kind});
-        }
-        game->script = rules::events::EventEngine::from_parts(
-            std::move(events), {{rules::events::AtBuilding{game->world.locations[0].id}, here}}, 0, 0);
-        game->clock.minutes = 24 * 60;
-    }
     // The quads drawn into the kept list picture in a frame, and onto the screen with it.
     struct Drawn {
         std::vector<ui::shell::RecordedQuad> composed, shown;
     };
-    Drawn drawn(const HeadlessShell& shell) {
+    Drawn kept(const HeadlessShell& shell) {
         Drawn d;
         const auto& kept = bld::HALL_LIST.slot();
         if (!kept) return d;
@@ -509,7 +426,7 @@ TEST_F(Hall, AStillListIsComposedOnceAndDrawnAsOnePicture) {
     uint64_t made = 0;
     std::vector<Drawn> per_frame;
     frames({}, 4, {}, [&](int, HeadlessShell& shell) {
-        per_frame.push_back(drawn(shell));
+        per_frame.push_back(kept(shell));
         shell.recording().clear_records();
     });
     ASSERT_TRUE(bld::HALL_LIST.slot());
@@ -646,13 +563,6 @@ FrameScript drag_between(ui::shell::Vec2 from, ui::shell::Vec2 to) {
 }
 
 // The first cell of a grid no unit stands on.
-std::optional<bld::GridCell> free_cell(const bld::GridGeom& g, const std::vector<rules::units::Unit>& units) {
-    for (const bld::GridCell& c : g.cells)
-        if (std::none_of(units.begin(), units.end(), [&](const rules::units::Unit& u) { return u.slot == c.slot; }))
-            return c;
-    return std::nullopt;
-}
-
 struct DragControls {
     ui::unit_drag::Controls before = ui::unit_drag::CONTROLS.slot();
     ~DragControls() {
@@ -872,32 +782,10 @@ TEST_F(Town, TheSanctuarysCardOfASpellTooDearInManaIsTheUnaffordablePaper) {
     morvek_test::drop_memory_pictures();
 }
 
-// The drawn texts that start with `t` in one frame, by the text probe.
-std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame, const std::string& t) {
-    morvek_test::TempDir tmp;
-    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
-    ui::text_probe::begin_frame();
-    frame();
-    std::vector<ui::text_probe::Drawn> out;
-    ui::text_probe::LOG.with_borrow([&](const auto& log) {
-        for (const auto& d : log)
-            if (d.text.starts_with(t)) out.push_back(d);
-    });
-    ui::text_probe::path::PATH().reset();
-    return out;
-}
-
 // Each button a frame reads twice, to draw it and again to act on it, acts
 // on a hand's click held over frames: the market's, the sanctuary's, the
 // garrison question's and the village's.
 TEST_F(Garrison, EveryButtonReadTwiceAFrameActsOnAHeldClick) {
-    const auto labelled = [&](const char* label) {
-        const auto d = town_drawn([&] { frames({}, 1); }, label);
-        if (d.empty()) ADD_FAILURE() << label << " is not drawn";
-        return d.empty() ? ui::shell::Rect{}
-                         : ui::shell::Rect{d.back().x, d.back().y - 0.8f * d.back().size, d.back().width,
-                                           0.8f * d.back().size};
-    };
     const auto held_items = [&] {
         size_t n = 0;
         for (size_t i = 0; i < game->pack.size(); ++i) n += game->pack.cell(i).has_value();
@@ -993,7 +881,7 @@ TEST_F(Garrison, EveryButtonReadTwiceAFrameActsOnAHeldClick) {
 // focus, so the titles stay to be clicked again.
 TEST_F(Town, ThePriceTitleClickedThreeTimesSortsThreeFourThenNone) {
     view.switch_to(bld::TAB_MARKET);
-    const auto price = town_drawn([&] { frames({}, 1); }, "Price");
+    const auto price = drawn([&] { frames({}, 1); }, "Price");
     ASSERT_FALSE(price.empty());
     const ui::shell::Rect title{price.back().x, price.back().y - 0.8f * price.back().size, price.back().width,
                                 0.8f * price.back().size};
@@ -1010,8 +898,8 @@ TEST_F(Town, ThePhoneMarketsTitlesAreAllOfOneSize) {
     ui::display::DP = 2;
     std::vector<ui::text_probe::Drawn> price, description;
     const auto frame = [&] { frames({}, 1, {}, {}, {720, 1280}); };
-    price = town_drawn(frame, "Price");
-    description = town_drawn(frame, "Item description");
+    price = drawn(frame, "Price");
+    description = drawn(frame, "Item description");
     ui::display::DP = 0;
     ASSERT_FALSE(price.empty());
     ASSERT_FALSE(description.empty());
@@ -1026,9 +914,9 @@ TEST_F(Town, TheShipsTextGrowsWithTheTextSize) {
     game->location = 5;
     const auto about = [&](float text_size) {
         ui::display::TEXT_SIZE = text_size;
-        const auto drawn = town_drawn([&] { frames({}, 1); }, "You have entered a harbour");
+        const auto about = drawn([&] { frames({}, 1); }, "You have entered a harbour");
         ui::display::TEXT_SIZE = 1;
-        return drawn.empty() ? 0.0f : drawn.back().size;
+        return about.empty() ? 0.0f : about.back().size;
     };
     const float plain = about(1), larger = about(1.25f);
     ASSERT_GT(plain, 0);

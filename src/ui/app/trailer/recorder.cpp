@@ -472,13 +472,15 @@ void fly(App&) {
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);
-    // A right-button drag turns the camera by the pointer's every move.
+    // A right-button drag turns the camera by the pointer's moves while held.
     const shell::Size size = shell::active() ? shell::active()->screen_size() : shell::Size{1280, 720};
     const float w = float(size.w), h = float(size.h);
     const widgets::PressFrame drag = widgets::follow_press(rt().fly_press, {0, 0, w, h}, 0, 2);
-    in.right = drag.dragging;
-    in.dx = drag.moved.x / std::max(w, 1.0f);
-    in.dy = drag.moved.y / std::max(h, 1.0f);
+    in.right = drag.dragging && drag.held;
+    if (in.right) {
+        in.dx = drag.moved.x / std::max(w, 1.0f);
+        in.dy = drag.moved.y / std::max(h, 1.0f);
+    }
     if (!held) in.wheel = frame_input::mouse_wheel().y + frame_input::synthetic_wheel();
     fly_step(*cam, in);
     view_modes::RECORDER_CAM.slot() = fly_request(*cam);

@@ -35,6 +35,7 @@
 #include "ui/screens/console/console.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/lacking/lacking.hpp"
@@ -162,8 +163,8 @@ public:
     std::optional<std::string> logged_message;
     // The frame's own memory.
     double warm_debt_ms = 0;
-    bool outside_press = false;
-    float outside_x = 0, outside_y = 0;
+    // The press followed for an outside tap.
+    widgets::Press outside_press;
     std::optional<size_t> last_screen_seen;
     bool session_checked = false;
     bool minimap_built = false;

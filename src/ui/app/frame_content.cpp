@@ -350,15 +350,12 @@ void App::frame_content() {
     // 26. Outside taps, judged against the windows drawn last frame.
     {
         const std::vector<shell::Rect> windows = std::exchange(widgets::DRAWN_WINDOWS.slot(), {});
-        const bool held = frame_input::HELD.slot();
-        const mapped::Point p = frame_input::pointer();
-        if (!held && frame_input::is_mouse_button_pressed(0)) {
-            outside_press = true;
-            outside_x = p.x, outside_y = p.y;
-        }
+        const float slop = display::DP > 0 ? 12 * display::DP : 6;
+        const shell::Size size = widgets::screen_size();
+        const widgets::PressFrame press =
+            widgets::follow_press(outside_press, {0, 0, float(size.w), float(size.h)}, slop);
         bool tap = false;
-        if (outside_press && !held && frame_input::is_mouse_button_released(0)) {
-            outside_press = false;
+        if (press.ended) {
             const auto* load = screen.get<screen::Load>();
             const bool window_screen = screen.is<screen::Army>() || screen.is<screen::Hero>() ||
                                        screen.is<screen::SpellBook>() || screen.is<screen::Menu>() ||
@@ -367,10 +364,8 @@ void App::frame_content() {
             const bool modal = !dialogs.empty() || notice || widgets::BLOCKED.slot() || widgets::popup_open() ||
                                pending_load || load_error || key_help || update_wanted || console.open ||
                                building_aside;
-            if (!modal && game && window_screen) {
-                const float slop = display::DP > 0 ? 12 * display::DP : 6;
-                tap = widgets::outside_tap(windows, game_bar::bar_rect(), {outside_x, outside_y}, p, slop);
-            }
+            if (!modal && game && window_screen)
+                tap = widgets::outside_tap(windows, game_bar::bar_rect(), press.start, press.at, slop);
         }
         widgets::OUTSIDE_TAP.slot() = tap;
     }

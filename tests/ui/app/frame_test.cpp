@@ -13,6 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/base/text_probe/drawn_at.hpp"
+#include "support/ui/kit/hand_ways.hpp"
 #include "services/cloud/account.hpp"
 #include "services/remote_config/config.hpp"
 #include "services/update/status.hpp"
@@ -37,6 +38,7 @@
 #include "ui/screens/cloud_view/window.hpp"
 #include "ui/screens/evo_tree/model.hpp"
 #include "ui/screens/items_view/items_view.hpp"
+#include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/options/options.hpp"
@@ -106,10 +108,19 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
              ui::keymap::reset_bindings();
              return kept;
          }},
+        // Picked up from the army sheet's pack by the press, let go below it.
         {"5: an item pulled out of its cell and let go is dropped",
-         [](App&, FrameScript& s) {
-             ui::item_pull::start({100, 100, 40, 40});
-             s.mouse_down(0, 0, 110, 110).mouse_move(0, 300, 300).mouse_up(1, 0, 300, 300);
+         [](App& a, FrameScript& s) {
+             a.game->held_item.reset();
+             a.game->pack = {};
+             ASSERT_TRUE(a.game->pack.add(a.game->content->items.front().global_index));
+             a.screen = ui::screen::Army{};
+             run(a, 1);
+             const ui::shell::Rect pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
+             s.mouse_move(0, pack.x + 10, pack.y + 10)
+                 .mouse_down(0, 0, pack.x + 10, pack.y + 10)
+                 .mouse_move(1, pack.x + 10, pack.y + pack.h - 10)
+                 .mouse_up(1, 0, pack.x + 10, pack.y + pack.h - 10);
          },
          [](App&) { return ui::item_pull::DROP.slot(); }},
         {"11: the language list's pick is taken",
@@ -413,6 +424,20 @@ TEST(OutsideTaps, TheWindowsListStaysFlatAndATapOutsideClosesTheHeroWindow) {
                 .mouse_up(2, 0, c.x1, c.y1));
         EXPECT_EQ(a.screen.is<ui::screen::WorldMap>(), c.closes) << c.what;
         EXPECT_FALSE(ui::widgets::OUTSIDE_TAP.slot()) << "cleared after the screen step";
+    }
+}
+
+// A tap outside the windows closes the hero window whether the hand holds
+// it over frames or lets go within its frame; a press that slides into the
+// window or out of it, or the right button, closes nothing.
+TEST(OutsideTaps, ATapOutsideClosesTheWindowAsAHandGivesIt) {
+    for (const morvek_test::Way w : morvek_test::WAYS) {
+        SCOPED_TRACE(morvek_test::name_of(w));
+        App a = app_with_demo();
+        a.screen = ui::screen::Hero{};
+        run(a, 1 + morvek_test::WAY_FRAMES, morvek_test::way_script(w, 1, {3, 3}, {640, 400}));
+        using morvek_test::Way;
+        EXPECT_EQ(a.screen.is<ui::screen::WorldMap>(), w == Way::Held || w == Way::OneFrame);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "ui/kit/reports/trailer/timeline.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/reports/trailer/trailer_runtime.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -471,17 +472,15 @@ void fly(App&) {
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);
-    const mapped::Point p = frame_input::mouse_position();
-    in.right = frame_input::is_mouse_button_down(2);
-    // The drag counts from the first frame the button is held.
-    auto& last = rt().last_pointer;
-    if (!in.right) last.reset();
-    else if (last) {
-        const shell::Size size = shell::active() ? shell::active()->screen_size() : shell::Size{1280, 720};
-        in.dx = (p.x - last->x) / std::max(float(size.w), 1.0f);
-        in.dy = (p.y - last->y) / std::max(float(size.h), 1.0f);
+    // A right-button drag turns the camera by the pointer's moves while held.
+    const shell::Size size = shell::active() ? shell::active()->screen_size() : shell::Size{1280, 720};
+    const float w = float(size.w), h = float(size.h);
+    const widgets::PressFrame drag = widgets::follow_press(rt().fly_press, {0, 0, w, h}, 0, 2);
+    in.right = drag.dragging && drag.held;
+    if (in.right) {
+        in.dx = drag.moved.x / std::max(w, 1.0f);
+        in.dy = drag.moved.y / std::max(h, 1.0f);
     }
-    if (in.right) last = p;
     if (!held) in.wheel = frame_input::mouse_wheel().y + frame_input::synthetic_wheel();
     fly_step(*cam, in);
     view_modes::RECORDER_CAM.slot() = fly_request(*cam);

@@ -105,7 +105,7 @@ TEST(PhotoMode, TheKeyStartsATiltedPoseAndEscWithTheStripHiddenShowsIt) {
     const auto l = ui::photo::layout(false, 1280, 800, 0, 1, 0);
     const auto hide = l.buttons[ui::photo::HIDE];
     h.script([&](FrameScript& s, uint64_t b) { s.click(b, 0, hide.x + hide.w / 2, hide.y + hide.h / 2); });
-    h.run(2);
+    h.run(int(FrameScript::click_frames(0)));
     EXPECT_FALSE(m.strip);
     h.script([](FrameScript& s, uint64_t b) { s.key(b, Key::Escape); });
     h.run(2);

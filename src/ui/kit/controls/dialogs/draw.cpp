@@ -90,7 +90,8 @@ void draw_row(const BodyRow& r, float x, float y, float width, float size) {
 }
 
 // Presses for tooltips: the mouse in the touchpad emulation, else a touch or
-// the right button through the input layer.
+// the right button through the input layer. They only draw: a held press
+// shows the tooltip it began on until it ends.
 bool press_started() {
     if (fake_touch::current_mode() == 1)
         return frame_input::is_mouse_button_pressed(0) || frame_input::is_mouse_button_pressed(2);

@@ -193,6 +193,7 @@ void glow_frame(Rect r, Color color, bool strong) {
 
 bool pill_button(Rect r, std::string_view label, bool enabled, bool selected) {
     const uint32_t st = widgets::button_state(r, enabled);
+    // Held draws the pressed look only.
     const bool hovered = st & widgets::HOVERED, held = st & widgets::HELD_DOWN, clicked = st & widgets::CLICKED;
     std::string name = !enabled ? "smb-disable" : held ? "smb-down" : "smb-up";
     const int effect = enabled && selected ? 5 : 1;
@@ -211,6 +212,7 @@ bool pill_button(Rect r, std::string_view label, bool enabled, bool selected) {
 
 bool close_button_at(Rect icon, Rect hit, bool red) {
     const uint32_t st = widgets::button_state_in(icon, hit, true);
+    // Held draws the pressed look only.
     const bool hovered = st & widgets::HOVERED, held = st & widgets::HELD_DOWN;
     const char* name = red ? (held ? "CloseButtonRed-Down2" : "CloseButtonRed-Up")
                            : (held ? "CloseButtonGreen-Down2" : "CloseButtonGreen-Up");

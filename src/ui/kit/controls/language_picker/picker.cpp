@@ -34,6 +34,7 @@ void picker_box(shell::Rect r) {
     const uint64_t id = widgets::field_id(LIST_ID);
     const bool listed =
         widgets::POPUP.with_borrow([&](const std::optional<widgets::Popup>& p) { return p && p->id == id; });
+    // Held draws the pressed look only.
     const shell::Color edge = (st & widgets::HELD_DOWN) || listed ? widgets::GOLD
                               : st & widgets::HOVERED             ? widgets::LIGHT
                                                                   : widgets::OUTLINE;

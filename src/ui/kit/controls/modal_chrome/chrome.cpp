@@ -107,6 +107,7 @@ Pressed buttons(shell::Rect c, const std::vector<std::string>& labels) {
     for (size_t i = 0; i < labels.size(); ++i) {
         const shell::Rect r{left + float(i) * (w + gap), top, w, h};
         const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
+        // Held draws the pressed look only.
         widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
         qm_font::legacy_metrics_if(phone(), [&] {
             const std::string text = widgets::ellipsize(labels[i], r.w - 8 * k, size);

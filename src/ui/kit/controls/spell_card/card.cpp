@@ -132,6 +132,7 @@ void card_text(const rules::playthrough::Game* game, const qm::data::SpellDef& s
 
 bool book_button(shell::Rect r, std::string_view label, bool enabled, bool phone, float text_size) {
     const uint32_t state = widgets::button_state(r, enabled);
+    // Held draws the pressed look only.
     widgets::marble_frame(r, enabled, (state & widgets::HELD_DOWN) != 0, false);
     const shell::Color col = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     typography::with(typography::Role::Button, [&] {

@@ -43,11 +43,12 @@ void rotate_fingers() {
 
 namespace {
 // The input layer turns the widgets' frame over as each frame's input
-// begins: the finger lists, and the capture's release, which answers only
-// within its own frame (a shell that starts again counts its frames from 0).
+// begins: the finger lists, and the capture's release and press, which
+// answer only within their own frame (a shell that starts again counts its
+// frames from 0).
 void widgets_frame_start() {
     rotate_fingers();
-    BUTTON_CAPTURE.slot().released_now = false;
+    capture_frame_start();
 }
 [[maybe_unused]] const bool ROTATING = (frame_input::on_frame_start(widgets_frame_start), true);
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/typography/role.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -38,8 +39,6 @@ bool twist_allowed() { return (gestures::TWIST.slot() && view_modes::tilt_view()
 
 const char* const LABELS[3] = {"Shot", "Hide the strip", "Exit photo mode"};
 constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
-
-bool inside(const shell::Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
 
 std::optional<std::string> trimmed_env(const char* name) {
     const auto t = platform::env_text(name);
@@ -94,11 +93,10 @@ Layout layout(bool phone, float W, float H, float pu, float du, float inset) {
 
 ButtonStates states(const Layout& l) {
     ButtonStates s;
-    const mapped::Point p = frame_input::pointer();
-    const bool click = widgets::clicked();
     for (size_t i = 0; i < 3; ++i) {
-        s.hovered[i] = inside(l.buttons[i], p.x, p.y);
-        s.clicked[i] = click && s.hovered[i];
+        const uint32_t st = widgets::button_state(l.buttons[i], true);
+        s.hovered[i] = st & widgets::HOVERED;
+        s.clicked[i] = st & widgets::CLICKED;
     }
     return s;
 }

@@ -65,7 +65,8 @@ Layout layout(bool phone, float width, float height, float phone_unit, float des
 struct ButtonStates {
     std::array<bool, 3> hovered{}, clicked{};
 };
-// This frame's pointer over the buttons.
+// This frame's pointer over the buttons, and the buttons clicked (a press
+// that began on one let go on it).
 ButtonStates states(const Layout& layout);
 void draw_strip(const Layout& layout, const ButtonStates& states, bool phone, float phone_unit);
 

@@ -51,6 +51,7 @@ std::optional<transfer::Places> places() {
 bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
     const bool phone = modal_chrome::phone();
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
+    // Held draws the pressed look only.
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = phone ? 14 * k * p : 14 * k * std::max(display::TEXT_SIZE, 1.0f);
     qm_font::legacy_metrics_if(phone, [&] {

@@ -13,7 +13,7 @@
 #include "core/trailer/shot.hpp"
 #include "core/trailer/sound_log.hpp"
 #include "formats/qm/sound/table.hpp"
-#include "ui/kit/input/mapped/mapped.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/sound/jukebox/jukebox.hpp"
 #include "ui/kit/reports/trailer/sinks.hpp"
 
@@ -41,8 +41,8 @@ struct Runtime {
     std::optional<Sinks> sinks;
     std::optional<SoundRec> sound;
     std::optional<FlyCam> fly;
-    // Where the pointer was last frame, for the fly camera's drag.
-    std::optional<mapped::Point> last_pointer;
+    // The right-button press the fly camera's drag follows.
+    widgets::Press fly_press;
     uint64_t next_action = 0;
     uint64_t next_key_report = 0;
     uint64_t written = 0;

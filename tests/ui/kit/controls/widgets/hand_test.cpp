@@ -3,7 +3,8 @@
 // within one frame (a quick click on a slow machine); a press that leaves
 // the control before its release acts only where the control acts on the
 // press itself, one that comes onto it from outside never; a right click is
-// no left click. A drag moves only while the button is held from the thumb.
+// no left click; a press on a button inside another is the inner one's
+// alone, either way. A drag moves only while the button is held from the thumb.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,6 +63,21 @@ TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
     const morvek_test::Restored dp(display::DP);
     constexpr Rect AT{400, 300, 120, 40};
     const Vec2 mid{AT.x + AT.w / 2, AT.y + AT.h / 2};
+    // A button inside a row that is a button too: a press on the button is
+    // its alone, whichever of the two a screen reads first.
+    constexpr Rect INNER{AT.x + 70, AT.y + 8, 40, 24};
+    const Vec2 on_inner{INNER.x + INNER.w / 2, INNER.y + INNER.h / 2}, beside_inner{AT.x + 20, mid.y};
+    const auto nested = [&](bool inner_first, bool want_inner) {
+        return [=] {
+            bool inner = false;
+            if (inner_first) inner = small_button("x", true, INNER);
+            const bool row = button_state(AT, true) & CLICKED;
+            if (!inner_first) inner = small_button("x", true, INNER);
+            EXPECT_FALSE(want_inner ? row : inner)
+                << (want_inner ? "the row around the button" : "the button in the row");
+            return want_inner ? inner : row;
+        };
+    };
     std::string text;
     size_t first = 0;
     Press press;
@@ -123,6 +139,10 @@ TEST(Hand, EveryKindOfControlActsOnceAsAHandWorksIt) {
          true},
         // A followed press taps once, on its release.
         {"followed press", mid, [&] { press = {}; }, [&] { return follow_press(press, AT, 8).tap; }},
+        {"button in a row, the row read first", on_inner, {}, nested(false, true)},
+        {"button in a row, the button read first", on_inner, {}, nested(true, true)},
+        {"button in a row on a phone, the button read first", on_inner, {}, nested(true, true), false, 1.5f},
+        {"row beside its button", beside_inner, {}, nested(true, false)},
         // The scrollbar's down arrow steps on the press.
         {"slider arrow",
          {AT.x + 10, AT.y + 190},

@@ -101,10 +101,27 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
     scene_help("NoSuchRow");
     EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
     frames(1);
-    // Enter goes down in the frame of the click's press, which unpins.
-    auto r = frames(CLICK_FRAMES, [](uint64_t f) { return FrameScript().click(f, 0, 5, 5).key(f + 1, Key::Enter); });
-    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "the Enter of the unpinning frame goes nowhere";
-    EXPECT_FALSE(HELP_PINNED.slot());
+    // Enter goes down in the frame of the click's release, which unpins, a
+    // hand's click or a quick one.
+    std::vector<bool> r;
+    for (const Way w : {Way::Held, Way::OneFrame}) {
+        SCOPED_TRACE(morvek_test::name_of(w));
+        scene_help("LightQuality");
+        r = frames(CLICK_FRAMES, [&](uint64_t f) {
+            const uint64_t release = w == Way::OneFrame ? f + 1 : FrameScript::click_end(f);
+            return morvek_test::way_script(w, f, {5, 5}, {5, 5}).key(release, Key::Enter);
+        });
+        EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "the Enter of the unpinning frame goes nowhere";
+        EXPECT_FALSE(HELP_PINNED.slot());
+    }
+    // A press that began on a help button is no click outside, wherever it
+    // is let go.
+    scene_help("LightQuality");
+    frames(1);
+    ASSERT_FALSE(HELP_SPOTS.slot().empty());
+    const shell::Vec2 spot = mid(HELP_SPOTS.slot().front());
+    frames(CLICK_FRAMES, [&](uint64_t f) { return morvek_test::way_script(Way::InThenOut, f, spot, {5, 5}); });
+    EXPECT_TRUE(HELP_PINNED.slot());
     scene_help("Mist");
     r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
     EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "Escape first unpins";

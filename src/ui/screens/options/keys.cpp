@@ -62,6 +62,7 @@ bool key_button(shell::Rect r, int action, float size, std::optional<shell::Rect
     if (view && (r.y < view->y - 0.5f || r.y + r.h > view->y + view->h + 0.5f)) return false;
     const uint32_t st = widgets::button_state(r, true);
     const bool listening = keymap::LISTENING.slot() == action;
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, true, listening || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
     const std::string cap = key_caption(action);
     const float cs = widgets::fit_size(cap, r.w - 8, size);

@@ -10,6 +10,7 @@
 #include "core/diag/init.hpp"
 #include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
+#include "core/local/local.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/kit/reports/analytics/analytics.hpp"
@@ -22,7 +23,6 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/controls/language_picker/picker.hpp"
@@ -32,6 +32,7 @@
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/update_view/update_view.hpp"
@@ -84,6 +85,13 @@ void shadowed(std::string_view t, shell::Color c, float x, float y, float size) 
 
 float text_w(std::string_view t, float size) { return widgets::measure(t, size).width; }
 
+// The slider a press took, known by its track, and that press.
+struct SliderHold {
+    shell::Rect track;
+    widgets::Press press;
+};
+constinit local::Local<SliderHold> SLIDER_HOLD{[] { return SliderHold(); }};
+
 }  // namespace
 
 std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
@@ -91,6 +99,7 @@ std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float size) {
     if (!visible(r, phone)) return false;
     const uint32_t st = widgets::button_state(r, true);
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
@@ -104,6 +113,7 @@ bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float si
 bool settings_button(shell::Rect r, std::string_view caption) {
     const float size = 16 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f);
     const uint32_t st = widgets::button_state(r, true);
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
@@ -121,6 +131,7 @@ void help_button(const RowLayout& l, std::string_view text, float x, float width
     if (!visible(r, l.phone)) return;
     const uint32_t st = widgets::button_state(r, true);
     if (!l.phone && (st & widgets::HOVERED) && pointer_in_view()) HELP_HOVER.slot() = std::string(text);
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float cs = l.label_size * 1.1f;
     widgets::text("?", ROW_CAPTION, r.x + (r.w - text_w("?", cs)) / 2, r.y + r.h / 2 + 0.36f * cs, cs);
@@ -221,12 +232,21 @@ std::optional<float> slider(shell::Rect t, float position) {
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const float k = chrome::k();
     const float tol = phone_now() ? std::max((40 * display::DP - t.h) / 2, 4 * k) : 4 * k;
-    const mapped::Point m = frame_input::pointer();
-    if (m.x < t.x || m.x > t.x + t.w || m.y < t.y - tol || m.y > t.y + t.h + tol) return std::nullopt;
-    if (widgets::DRAG.slot()) return std::nullopt;
-    const bool pressed = frame_input::is_mouse_button_down(0) ||
-                         (fake_touch::current_mode() == 2 && frame_input::is_mouse_button_down(0));
-    if (!pressed) return std::nullopt;
+    // A press on the track takes the slider, unless another widget holds
+    // the pointer or the press lands outside the page's visible part (on a
+    // button below a row scrolled half out); the thumb follows that press
+    // alone, until its release.
+    SliderHold& hold = SLIDER_HOLD.slot();
+    const bool ours = hold.press.active && hold.track == t;
+    if (!ours && (widgets::DRAG.slot() || !pointer_in_view())) return std::nullopt;
+    widgets::Press press = ours ? hold.press : widgets::Press();
+    const widgets::PressFrame pf = widgets::follow_press(press, {t.x, t.y - tol, t.w, t.h + 2 * tol}, 0);
+    if (ours || pf.began) hold = {t, press};
+    // The press itself sets the value (a quick click has no later frame),
+    // then each move of the hand while held; off the track's ends it stops.
+    const bool follows = pf.began || (pf.held && (pf.moved.x != 0 || pf.moved.y != 0));
+    const mapped::Point m = pf.at;
+    if (!follows || m.x < t.x || m.x > t.x + t.w) return std::nullopt;
     const float span = t.w - thumb_w;
     if (!(span > 0)) return std::nullopt;
     return std::clamp((m.x - t.x - thumb_w / 2) / span, 0.0f, 1.0f);
@@ -323,6 +343,7 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
         if (clip && !within(r, *clip)) continue;
         const bool current = GROUP.slot() == list[i];
         const uint32_t st = widgets::button_state(r, true);
+        // Held down only draws the pressed look; the click acts on its release.
         widgets::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
         const std::string caption = tab_caption(list[i]);
         const float size = widgets::fit_size(caption, r.w - 8 * k, caption_size);
@@ -443,6 +464,7 @@ void updates_line(Cursor& c, const RowLayout& l) {
     widgets::text(status, NOTE, c.x + 12 * l.k, c.y + l.row_h / 2 + 0.36f * ns, ns);
     if (visible(r, l.phone)) {
         const uint32_t st = widgets::button_state(r, true);
+        // Held down only draws the pressed look; the click acts on its release.
         widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
         const std::string label = translated("Check now");
         widgets::text(label, ROW_CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,

@@ -18,6 +18,7 @@
 #include "ui/screens/options/phone.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -124,10 +125,15 @@ void put_language_back(const std::optional<std::string>& prefix) {
     language::set(prefix);
 }
 
+// Any press on the screen, followed to its release (a click that may close
+// the pinned help).
+static constinit local::Local<widgets::Press> HELP_PRESS{[] { return widgets::Press(); }};
+
 void close_window(settings::Settings& s, bool put_back) {
     GROUP.slot().reset();
     ADV_SCROLL.slot() = ADV_BOTTOM.slot() = TAB_SCROLL.slot() = 0;
     HELP_PINNED.slot().reset();
+    HELP_PRESS.slot() = {};
     std::optional<settings::Settings> snap;
     OPENED_WITH.with_borrow_mut([&](std::optional<settings::Settings>& o) { snap = std::exchange(o, std::nullopt); });
     const std::optional<std::optional<std::string>> language = std::exchange(OPENED_LANGUAGE.slot(), std::nullopt);
@@ -151,6 +157,7 @@ void close_options_kept() {
     OPENED_WITH.with_borrow_mut([](std::optional<settings::Settings>& o) { o.reset(); });
     GROUP.slot().reset();
     KEYS_OPEN.slot() = KEYS_FROM_HELP.slot() = BACK_TO_HELP.slot() = false;
+    HELP_PRESS.slot() = {};
 }
 
 void scene_help(std::string_view name) {
@@ -204,19 +211,22 @@ RowContext row_context(bool wide_default, bool in_game) {
 }
 
 // The help state at the start of a frame: a pinned text closes on Escape or
-// a click outside every help button, and that frame's keys go nowhere else
-// (the click still reaches what lies under it). True when the keys are taken.
+// on the release of a click begun outside every help button, and that
+// frame's keys go nowhere else (the click still reaches what lies under it).
+// True when the keys are taken.
 bool help_frame_start() {
     const std::vector<shell::Rect> spots = std::exchange(HELP_SPOTS.slot(), {});
     HELP_HOVER.slot().reset();
+    // Followed while nothing is pinned too: a press never outlives its release.
+    const shell::Size sc = widgets::screen_size();
+    const widgets::PressFrame click = widgets::follow_press(HELP_PRESS.slot(), {0, 0, float(sc.w), float(sc.h)}, 0);
     if (!HELP_PINNED.slot()) return false;
     const bool esc = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     bool outside = false;
-    if (frame_input::is_mouse_button_pressed(0)) {
+    if (click.ended) {
         outside = true;
-        const mapped::Point p = frame_input::pointer();
         for (const auto& r : spots)
-            if (inside(r, p)) outside = false;
+            if (inside(r, click.start)) outside = false;
     }
     if (!esc && !outside) return false;
     HELP_PINNED.slot().reset();

@@ -195,6 +195,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     for (size_t i = 0; i < buttons.size(); ++i) {
         const shell::Rect b{x + row[i].x * o, top, row[i].w * o, buttons[i].size.h * o};
         const uint32_t st = live ? widgets::button_state(b, true) : 0;
+        // Held down only draws the pressed look; the click acts on its release.
         widgets::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
         if (!(st & widgets::CLICKED)) continue;
         if (!buttons[i].choice) result.closed = true;

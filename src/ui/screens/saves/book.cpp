@@ -454,6 +454,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         shell::Rect hit = r;
         if (with_buttons) hit.w -= (2 * p + 10) * k;
         const uint32_t state = blocked ? 0 : widgets::button_state(hit, true);
+        // Held down only draws the pressed row; the click acts on its release.
         if (chosen) {
             static constexpr float ALPHA[8] = {0.6f, 0.671f, 0.743f, 0.814f, 0.814f, 0.743f, 0.671f, 0.6f};
             for (int b = 0; b < 8; ++b)
@@ -467,6 +468,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         if (with_buttons) {
             const shell::Rect pin{r.x + r.w - (2 * p + 10) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
             const uint32_t ps = blocked ? 0 : widgets::button_state(pin, true);
+            // Held down only draws the pin pressed.
             draw_pin(pin, row.pinned, ps & widgets::HELD_DOWN);
             if (ps & widgets::HOVERED)
                 hint = row.pinned ? std::string(i18n::tr("Unpin the save (P)"))
@@ -475,7 +477,8 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
             if (ps & widgets::CLICKED) out.pin_clicked = i, button_clicked = true;
             const shell::Rect del{r.x + r.w - (p + 4) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
             const uint32_t ds = blocked ? 0 : widgets::button_state(del, true);
-            // A missing sign is not drawn; the button still answers.
+            // A missing sign is not drawn; the button still answers. Held down
+            // only draws the pressed sign.
             if (const auto t = chrome::win(ds & widgets::HELD_DOWN ? "LSign-Delete-Down" : "LSign-Delete"))
                 chrome::tex(*t, del, chrome::WHITE);
             if (ds & widgets::HOVERED) hint = own("LoadGame", "DeleteHint", "Delete the saved game");
@@ -493,6 +496,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
             const float s = p * k;
             const shell::Rect mark{r.x + 4 * k, r.y + (r.h - s) / 2, s, s};
             if (const auto t = chrome::win("LSign-Load")) chrome::tex(*t, mark, chrome::WHITE);
+            // Held down only darkens the mark.
             if (state & widgets::HELD_DOWN) chrome::fill(mark, {0, 0, 0, 0.28f});
         }
         const float alpha = row.dim ? 0.55f : 1.0f;

@@ -17,6 +17,7 @@
 #include "game/rules/save/listing.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/kit/base/text_edit/text_edit.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 
 namespace ui::saves {
 
@@ -77,6 +78,8 @@ struct SaveView {
     bool filled = false;
     // A phone's keyboard is up only once the new save's row is tapped.
     bool keyboard = false;
+    // The press followed over the new save's row, for that tap.
+    widgets::Press row_press;
     bool from_menu = false;
 
     static SaveView make(bool from_menu);

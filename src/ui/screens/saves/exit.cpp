@@ -162,6 +162,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
         const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice)
                                                     : own("Buttons", "Cancel", "Cancel");
+        // Held down only draws the pressed look; the click acts on its release.
         if (phone) {
             widgets::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
         } else {

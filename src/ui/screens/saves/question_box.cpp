@@ -22,6 +22,7 @@ namespace {
 
 bool marble_button(shell::Rect r, std::string_view label, float k) {
     const uint32_t st = widgets::button_state(r, true);
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = 14 * k;
     widgets::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,

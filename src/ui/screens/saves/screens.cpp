@@ -42,6 +42,7 @@
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/keyboard.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/watch/watch.hpp"
@@ -79,6 +80,7 @@ struct KeepBlocked {
 bool marble(const Book& b, float dx, float dw, std::string_view label, bool enabled) {
     const shell::Rect r = b.at_design(dx, b.button_y, dw, b.button_height);
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, enabled);
+    // Held down only draws the pressed look; the click acts on its release.
     widgets::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size = 14 * b.k;
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
@@ -115,6 +117,7 @@ void log_failure(const std::filesystem::path& path, const base::Status<platform:
 // A Yes and a No marble button, answered by a click or the answer keys.
 std::optional<bool> yes_no(shell::Rect yes_r, shell::Rect no_r) {
     const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
+    // Held down only draws the pressed looks; a click acts on its release.
     widgets::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
     widgets::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
     if (yes & widgets::CLICKED) return true;
@@ -229,6 +232,7 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
                 const shell::Rect o{left, by, offer_w, bh};
                 const bool can = offer->allowed && !busy;
                 const uint32_t st = widgets::button_state(o, can);
+                // Held down only draws the pressed look; the click acts on its release.
                 widgets::marble_frame(o, can, st & widgets::HELD_DOWN, false);
                 const float lh = 1.25f * 14 * u, top = o.y + (o.h - lh * float(label.size())) / 2;
                 const shell::Color ink = can ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
@@ -242,6 +246,7 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
         }
         const shell::Rect ok{ok_x, by, ok_w, bh};
         const uint32_t st = widgets::button_state(ok, !busy);
+        // Held down only draws the pressed look; the click acts on its release.
         widgets::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
         if (busy) return false;
         const bool key = widgets::answer_key().has_value();
@@ -343,6 +348,7 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
             const float top = b.tab_line - 18;
             const shell::Rect hit = b.at_design(tx, top, 154.6875f, std::min(b.button_y - top, 42.1875f));
             const uint32_t st = current || widgets::BLOCKED.slot() ? 0 : widgets::button_state(hit, true);
+            // Held down only draws the tab smaller; the click acts on its release.
             const float f = current ? 1.0f : (st & widgets::HELD_DOWN ? 0.9f : 0.8f);
             const shell::Rect drawn{hit.x, hit.y, 154.6875f * f * b.k, 42.1875f * f * b.k};
             const std::string_view picture = kind == SaveKind::Manual ? "load-button-1" : "load-button-2";
@@ -551,14 +557,15 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
     const bool phone = b.layout != 2;
     const bool on_screen_keys = display::DP > 0 && widgets::screen_keyboard();
     bool save_key = enter;
+    // The new save's row, taller for a finger; a tap on it is a press and
+    // release that stays put (a swipe of the list raises nothing).
+    const shell::Rect row = b.row_rect(0);
+    const float h = std::max(row.h, 48 * b.dp);
+    const widgets::PressFrame tap =
+        widgets::follow_press(v.row_press, {b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h}, 8 * b.dp);
     if (phone || on_screen_keys) {
-        const shell::Rect row = b.row_rect(0);
-        const float h = std::max(row.h, 48 * b.dp);
-        const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
         if (free && out.clicked) v.keyboard = *out.clicked == 0;
-        else if (free && first_is_new && frame_input::is_mouse_button_pressed(0) &&
-                 widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
-            v.keyboard = true;
+        else if (free && first_is_new && tap.tap) v.keyboard = true;
         else if (display::KEYBOARD_CLOSED) v.keyboard = false;
         if (enter && v.keyboard) {
             v.keyboard = false;

@@ -13,6 +13,8 @@
 #include "core/i18n/lang.hpp"
 #include "support/services/telemetry/use_hub.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/hand_ways.hpp"
+#include "ui/screens/options/window_frames.hpp"
 #include "services/telemetry/events.hpp"
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
@@ -37,68 +39,11 @@
 namespace ui::main_menu {
 namespace {
 
+using morvek_test::Way;
 using shell::FrameScript;
 using shell::Key;
 
-shell::Vec2 mid(shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-
-class OptionsWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        screen.open();
-        screen.shell.set_screen_size({1280, 800});
-        chrome::K_OVERRIDE.slot() = 1.0f;
-        display::DP = 0;
-        display::TEXT_SIZE = 1;
-        i18n::set_lang(i18n::Lang::English);
-        keymap::reset_bindings();
-        reset();
-    }
-    void TearDown() override {
-        reset();
-        keymap::reset_bindings();
-        chrome::K_OVERRIDE.slot().reset();
-        display::DP = 0;
-        display::WINDOW_K = 0;
-        screen.close();
-    }
-    static void reset() {
-        close_options_kept();
-        keymap::LISTENING.slot() = keymap::NONE;
-        HELP_PINNED.slot().reset();
-        frame_input::SWALLOWED.slot() = false;
-    }
-    // Runs n frames of the window with a script whose frames count from the
-    // next one; answers what each frame returned. A frame that closes the
-    // window is its last: the frames after run without it, as the App's go on.
-    std::vector<bool> frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
-        const uint64_t b = screen.shell.frames_begun();
-        screen.shell.set_script(script ? script(b) : FrameScript());
-        std::vector<bool> out;
-        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-            for (int i = 0; i < n; ++i) {
-                frame_input::begin_frame();
-                frame_input::SWALLOWED.slot() = false;
-                if (out.empty() || !out.back()) out.push_back(options_window(s, true, false));
-                co_await shell::next_frame();
-            }
-        };
-        shell::drive(screen.shell, task(screen.shell));
-        return out;
-    }
-    // A hand's click on the middle of r from frame f, and the frames it takes
-    // with one after its release; a hand's key's frames the same way.
-    static FrameScript click_at(uint64_t f, shell::Rect r) {
-        const auto m = mid(r);
-        return FrameScript().click(f, 0, m.x, m.y);
-    }
-    static constexpr int CLICK_FRAMES = int(FrameScript::click_frames(0));
-    static constexpr int KEY_FRAMES = int(shell::HAND_HOLD_FRAMES) + 2;
-    // Whether the window closed, in the last frame run.
-    static bool closed(const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true) == 1 && r.back(); }
-    settings::Settings s;
-    morvek_test::ArtScreen screen;
-};
+class OptionsWindow : public OptionsFrames {};
 
 TEST_F(OptionsWindow, TheFirstFrameTakesTheSnapshotAndCancelPutsEverythingBackWithTheLiveKeys) {
     const settings::Settings before = s;
@@ -156,10 +101,27 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
     scene_help("NoSuchRow");
     EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
     frames(1);
-    // Enter goes down in the frame of the click's press, which unpins.
-    auto r = frames(CLICK_FRAMES, [](uint64_t f) { return FrameScript().click(f, 0, 5, 5).key(f + 1, Key::Enter); });
-    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "the Enter of the unpinning frame goes nowhere";
-    EXPECT_FALSE(HELP_PINNED.slot());
+    // Enter goes down in the frame of the click's release, which unpins, a
+    // hand's click or a quick one.
+    std::vector<bool> r;
+    for (const Way w : {Way::Held, Way::OneFrame}) {
+        SCOPED_TRACE(morvek_test::name_of(w));
+        scene_help("LightQuality");
+        r = frames(CLICK_FRAMES, [&](uint64_t f) {
+            const uint64_t release = w == Way::OneFrame ? f + 1 : FrameScript::click_end(f);
+            return morvek_test::way_script(w, f, {5, 5}, {5, 5}).key(release, Key::Enter);
+        });
+        EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "the Enter of the unpinning frame goes nowhere";
+        EXPECT_FALSE(HELP_PINNED.slot());
+    }
+    // A press that began on a help button is no click outside, wherever it
+    // is let go.
+    scene_help("LightQuality");
+    frames(1);
+    ASSERT_FALSE(HELP_SPOTS.slot().empty());
+    const shell::Vec2 spot = mid(HELP_SPOTS.slot().front());
+    frames(CLICK_FRAMES, [&](uint64_t f) { return morvek_test::way_script(Way::InThenOut, f, spot, {5, 5}); });
+    EXPECT_TRUE(HELP_PINNED.slot());
     scene_help("Mist");
     r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
     EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "Escape first unpins";

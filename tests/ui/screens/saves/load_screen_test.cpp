@@ -14,7 +14,7 @@
 #include "support/env.hpp"
 #include "support/restored.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/desktop.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -34,22 +34,15 @@ using ui::shell::Key;
 class LoadScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        screen.open();
-        screen.shell.set_screen_size({1280, 800});
-        ui::chrome::K_OVERRIDE.slot() = 1.0f;
-        ui::display::DP = 0;
-        ui::display::TEXT_SIZE = 1;
-        i18n::set_lang(i18n::Lang::English);
+        morvek_test::open_desktop(screen);
         ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     }
     void TearDown() override {
         ui::text_probe::path::PATH().reset();
         morvek_test::mobile::set_folder_opener({});
-        ui::chrome::K_OVERRIDE.slot().reset();
-        ui::display::DP = 0;
         i18n::set_lang(i18n::Lang::English);
         ui::chrome::set_install("/nowhere");
-        screen.close();
+        morvek_test::close_desktop(screen);
     }
     // Frames of the load screen from the title; the probe keeps the last one's
     // texts, `next` the first screen one answered, `answered` the offer's

@@ -13,21 +13,6 @@
 
 namespace ui::world_view {
 
-namespace {
-
-// A hand at work on a button: one is down, or went down or up this frame (a
-// quick click does both in one). The pointer is not resting at an edge then,
-// however near it stands; this only keeps the edge scroll off.
-bool hand_on_button() {
-    for (int b = 0; b < 3; ++b)
-        if (frame_input::is_mouse_button_down(b) || frame_input::is_mouse_button_pressed(b) ||
-            frame_input::is_mouse_button_released(b))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 int32_t scroll_speed_from(std::optional<std::string> over, std::optional<std::string> option) {
     const std::optional<std::string>& t = over ? over : option;
     const int32_t s = t ? qm::text::ini::loose_int(*t) : 100;
@@ -53,7 +38,9 @@ void scroll(const rules::playthrough::Game& g, MapView& v, int64_t elapsed_ms, s
     int dx = keys.first, dy = keys.second;
     const Rect area = map_area();
     const Camera c = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
-    if (!minimap_pointer && !hand_on_button()) {
+    // A hand at work on a button is not resting at an edge, however near it
+    // stands.
+    if (!minimap_pointer && !widgets::hand_on_button()) {
         const mapped::Point p = frame_input::pointer();
         const shell::Size s = widgets::screen_size();
         const float w = float(s.w), h = float(s.h);

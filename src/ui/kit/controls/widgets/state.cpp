@@ -86,6 +86,13 @@ bool tapped_in(shell::Rect r, std::source_location where) {
 }
 
 bool clicked() { return !blocked() && !swallowed() && frame_input::is_mouse_button_pressed(0); }
+bool hand_on_button() {
+    for (int b = 0; b < 3; ++b)
+        if (frame_input::is_mouse_button_down(b) || frame_input::is_mouse_button_pressed(b) ||
+            frame_input::is_mouse_button_released(b))
+            return true;
+    return false;
+}
 bool right_clicked() { return !blocked() && !swallowed() && frame_input::is_mouse_button_pressed(2); }
 float wheel() { return blocked() ? 0.0f : frame_input::mouse_wheel().y; }
 

@@ -138,6 +138,9 @@ bool pointer_in(float x, float y, float w, float h);
 bool tapped_in(shell::Rect r, std::source_location where = std::source_location::current());
 bool clicked();
 bool right_clicked();
+// A hand at work on a mouse button: one is down, or went down or up this
+// frame (a quick click does both in one).
+bool hand_on_button();
 float wheel();
 void swipe_rows(shell::Rect r, float row_height);
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -15,10 +16,18 @@ namespace studio_screen_test {
 
 class FedShell {
 public:
-    explicit FedShell(ui::shell::Size screen = {1280, 800}) : shell_(screen), was_(ui::shell::active()) {
+    explicit FedShell(ui::shell::Size screen = {1280, 800})
+        : shell_(screen), was_(ui::shell::active()),
+          layer_(ui::frame_input::STATE.with_borrow([](const ui::frame_input::State& s) { return s; })),
+          finger_(ui::fake_touch::FINGER.slot()) {
         ui::shell::set_active(&shell_);
     }
-    ~FedShell() { ui::shell::set_active(was_); }
+    // The input layer as it was: where this shell's pointer went stays here.
+    ~FedShell() {
+        ui::shell::set_active(was_);
+        ui::frame_input::STATE.with_borrow_mut([&](ui::frame_input::State& s) { s = layer_; });
+        ui::fake_touch::FINGER.slot() = finger_;
+    }
     FedShell(const FedShell&) = delete;
     FedShell& operator=(const FedShell&) = delete;
 
@@ -37,6 +46,8 @@ public:
 private:
     ui::shell::HeadlessShell shell_;
     ui::shell::Shell* was_;
+    ui::frame_input::State layer_;
+    ui::fake_touch::Finger finger_;
 };
 
 }  // namespace studio_screen_test

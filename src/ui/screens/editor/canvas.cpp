@@ -550,7 +550,7 @@ shell::Rect minimap_area(const qm::qmm::Scenario& s, shell::Rect r) {
 }
 
 std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const std::optional<chrome::Texture>& overview,
-                                   const std::optional<Cam>& cam, shell::Rect r) {
+                                   const std::optional<Cam>& cam, shell::Rect r, widgets::Press& press) {
     const auto& s = doc.scenario();
     const Rect a = minimap_area(s, r);
     const float mw = float(std::max<uint32_t>(s.header.width, 1)), mh = float(std::max<uint32_t>(s.header.height, 1));
@@ -573,10 +573,11 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
     rect_lines(r.x, r.y, r.x + r.w, r.y + r.h, FRAME, 1);
     const shell::Vec2 pt = pointer();
     const bool inside = pt.x >= a.x && pt.x < a.x + a.w && pt.y >= a.y && pt.y < a.y + a.h;
-    // A press counts as down in its own frame: a quick click, pressed and
-    // let go within one frame, jumps there too.
-    const bool down = frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_pressed(0);
-    if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot() && down)
+    // A quick click, pressed and let go within one frame, begins and ends
+    // its press in that frame: it jumps there as a held one does.
+    const widgets::PressFrame pf = widgets::follow_press(press, ANYWHERE, 0);
+    if (pf.began && !inside) press.active = false;
+    else if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot() && (pf.began || pf.held || pf.ended))
         return shell::Vec2{(pt.x - a.x) / kx, (pt.y - a.y) / ky};
     return std::nullopt;
 }

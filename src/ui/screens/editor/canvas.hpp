@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "authoring/editor/geometry.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -119,9 +120,15 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
 
 // The minimap's fitted area for a map (keeping its aspect, centred).
 shell::Rect minimap_area(const qm::qmm::Scenario& s, shell::Rect r);
-// Draws the minimap; the map point to centre on while it is pressed.
+// Draws the minimap; the map point to centre on while a press that began
+// on its picture is held over it, and where it is let go (`press` is the
+// caller's, kept between frames).
 std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const std::optional<chrome::Texture>& overview,
-                                   const std::optional<Cam>& cam, shell::Rect r);
+                                   const std::optional<Cam>& cam, shell::Rect r, widgets::Press& press);
+
+// The area a followed press is given where its caller judges where it began
+// by `pointer` (below): every point lies in it.
+inline constexpr shell::Rect ANYWHERE{-1e9f, -1e9f, 2e9f, 2e9f};
 
 // The pointer as the canvas reads it: the toolkit's override, else the
 // mouse through the screen effect, less the pan offset while panning.

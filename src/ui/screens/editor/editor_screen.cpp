@@ -280,23 +280,26 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
         if (w > 0) cam->zoom_at(1.12f, p.x, p.y);
         else if (w < 0) cam->zoom_at(0.89285713f, p.x, p.y);
     }
-    // 2. Panning with the secondary or middle button.
-    const bool middle = frame_input::is_mouse_button_down(1);
-    const bool pan_held = frame_input::is_mouse_button_down(2) || middle;
-    if (pan_held && pan_from) {
-        cam->cx += (pan_from->x - p.x) / (canvas::CELL_W * cam->zoom);
-        cam->cy += (pan_from->y - p.y) / (canvas::CELL_H * cam->zoom);
+    // 2. Panning: a press of the secondary or the middle button over the
+    // canvas, followed until it is let go.
+    for (const auto& [pan, button] : {std::pair{&pan_right, uint8_t(2)}, std::pair{&pan_middle, uint8_t(1)}}) {
+        const widgets::PressFrame pf = widgets::follow_press(*pan, canvas::ANYWHERE, 0, button);
+        if (pf.began && (!over || blocked)) {
+            pan->active = false;
+            continue;
+        }
+        if (pf.moved.x == 0 && pf.moved.y == 0) continue;
+        cam->cx -= pf.moved.x / (canvas::CELL_W * cam->zoom);
+        cam->cy -= pf.moved.y / (canvas::CELL_H * cam->zoom);
         clamp_centre(*cam, s);
-        pan_from = p;
-    } else if ((frame_input::is_mouse_button_pressed(2) || frame_input::is_mouse_button_pressed(1)) && over &&
-               !blocked) {
-        pan_from = p;
     }
-    if (!pan_held) pan_from.reset();
-    // 3. to 6. The primary button drives the tool.
+    // 3. to 6. The primary button drives the tool: the press, the drag
+    // while held, the release in the frame it comes (a quick click's own).
     const auto [cx, cy] = canvas::cell_at(*cam, p.x, p.y);
     bool acted = false;
-    if (over && !blocked && frame_input::is_mouse_button_pressed(0)) {
+    const widgets::PressFrame press = widgets::follow_press(tool_press, canvas::ANYWHERE, 0);
+    if (press.began && (!over || blocked)) tool_press.active = false;
+    if (press.began && over && !blocked) {
         widgets::clear_focus();
         pressing = true;
         tool_cell = std::pair{cx, cy};
@@ -312,17 +315,16 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
                                 {{"class", i18n::tr(CLASSES[std::min<uint8_t>(hero, 2)])}, {"x", cx}, {"y", cy}});
         }
         acted = true;
-    } else if (pressing) {
-        if (frame_input::is_mouse_button_down(0)) {
-            if (!tool_cell || *tool_cell != std::pair{cx, cy}) {
-                tool_cell = std::pair{cx, cy};
-                tools.drag_to(doc, cx, cy);
-            }
-        } else {
-            pressing = false;
-            tools.release(doc, cx, cy);
-            acted = true;
+    } else if (pressing && press.held && !frame_input::HELD.slot()) {
+        if (!tool_cell || *tool_cell != std::pair{cx, cy}) {
+            tool_cell = std::pair{cx, cy};
+            tools.drag_to(doc, cx, cy);
         }
+    }
+    if (pressing && press.ended) {
+        pressing = false;
+        tools.release(doc, cx, cy);
+        acted = true;
     }
     if (acted) {
         if (tools.message)
@@ -452,7 +454,8 @@ EditorAction EditorScreen::frame(qm_art::QmArt* art) {
         canvas::draw_overlays(doc, tools, palette, art, *cam, hover, {show_grid, show_hills, show_patrols});
     }
     chrome::fill({f.W - 300, f.T, 300, f.H - f.T - 26}, look::PANEL);
-    if (auto to = canvas::minimap(doc, tex, cam, f.minimap()); to && cam) cam->cx = to->x, cam->cy = to->y;
+    if (auto to = canvas::minimap(doc, tex, cam, f.minimap(), minimap_press); to && cam)
+        cam->cx = to->x, cam->cy = to->y;
     palette_panel::tool_panel(*this, art, f);
     if (selected && tools.selection.kind != Kind::Nothing) property_panel(f);
     if (find_open) find_panel(f);

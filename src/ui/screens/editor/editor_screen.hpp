@@ -24,6 +24,7 @@
 #include "ui/screens/editor/canvas.hpp"
 #include "ui/screens/editor/events/events.hpp"
 #include "ui/screens/editor/props/props.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/screens/editor/scenario_settings/scenario_settings.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -156,9 +157,12 @@ struct EditorScreen {
     uint8_t building_type = 3, building_picture = 0;
     scenario_settings::SettingsState settings_state;
     std::optional<std::pair<int32_t, int32_t>> tool_cell;
-    std::optional<shell::Vec2> pan_from;
     bool show_grid = false, show_hills = false, show_patrols = false;
     bool pressing = false;
+    // The presses followed from where they began: the tool's (behind
+    // `pressing`), the pans by the secondary and the middle button, the
+    // minimap's.
+    widgets::Press tool_press, pan_right, pan_middle, minimap_press;
 
     // A new 50 x 50 map over the install's content when there is one.
     static EditorScreen make(qm_art::QmArt* art, std::shared_ptr<const rules::content::Content> install,

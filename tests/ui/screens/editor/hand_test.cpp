@@ -193,8 +193,9 @@ TEST_F(EditorHand, EachControlActsOnceOnAClickAndNotOnAPressOrReleaseAlone) {
              }));
          },
          {"yes", "yes", "no", "no", "no"}},
-        // The minimap steers the view while the button is held over it, from
-        // wherever the press began.
+        // The minimap steers the view while a press that began on it is held
+        // over it: one that began elsewhere (a stroke on the map) passes over
+        // it without moving the view.
         {"the minimap",
          {},
          [](EditorHand& h) -> std::optional<shell::Vec2> {
@@ -204,7 +205,7 @@ TEST_F(EditorHand, EachControlActsOnceOnAClickAndNotOnAPressOrReleaseAlone) {
              return shell::Vec2{a.x + a.w * 0.3f, a.y + a.h / 2};
          },
          [](EditorHand& h) { return std::to_string(std::lround(h.e->cam->cx)); },
-         {"15", "15", "15", "15", "25"}},
+         {"15", "15", "15", "25", "25"}},
         // The map takes the press: the Army tool places on it, as a brush
         // paints on it; the right button pans and places nothing.
         {"the map: the Army tool",
@@ -223,6 +224,64 @@ TEST_F(EditorHand, EachControlActsOnceOnAClickAndNotOnAPressOrReleaseAlone) {
             ASSERT_TRUE(at);
             frames(morvek_test::WAY_FRAMES, [&](uint64_t f) { return morvek_test::way_script(WAYS[i], f, *at, AWAY); });
             EXPECT_EQ(c.state(*this), c.after[i]);
+        }
+}
+
+
+// The pointer goes on to another cell in the frame after the click, as a
+// hand does once it has clicked: the Rectangle tool fills the one cell it
+// was clicked on, a quick click as a held one, not the cells up to where
+// the pointer went next.
+TEST_F(EditorHand, AClickOnTheMapActsWhereItWasLetGoAQuickOneAsAHeldOne) {
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "pressed and let go within one frame" : "held");
+        restart();
+        frames(1);
+        key(Key::T);
+        ASSERT_TRUE(click("Rectangle"));
+        const auto swatch5 = swatch(5);
+        ASSERT_TRUE(swatch5);
+        click_at(swatch5->x, swatch5->y);
+        ASSERT_EQ(e->terrain_code, 5);
+        const shell::Vec2 at = at_cell(10, 10), next = at_cell(14, 12);
+        frames(morvek_test::WAY_FRAMES + 2, [&](uint64_t f) {
+            FrameScript s =
+                morvek_test::way_script(quick ? morvek_test::Way::OneFrame : morvek_test::Way::Held, f, at, AWAY);
+            const uint64_t up = quick ? f + 1 : FrameScript::click_end(f);
+            return s.mouse_move(up + 1, next.x, next.y);
+        });
+        size_t painted = 0;
+        const auto& m = e->doc.scenario();
+        for (uint32_t y = 0; y < m.header.height; ++y)
+            for (uint32_t x = 0; x < m.header.width; ++x) painted += (m.terrain_at(x, y).value_or(0) & 0xF) == 5;
+        EXPECT_EQ(painted, 1u);
+    }
+}
+
+
+// A drag with the right or the middle button moves the view with the hand
+// when it began on the map, and not when it began on the tool panel.
+TEST_F(EditorHand, ARightOrMiddleDragFromTheMapMovesTheViewWithTheHand) {
+    for (const uint8_t button : {uint8_t(2), uint8_t(1)})
+        for (const bool on_map : {true, false}) {
+            SCOPED_TRACE(std::string(button == 2 ? "right" : "middle") +
+                         (on_map ? ", from the map" : ", from the panel"));
+            restart();
+            frames(1);
+            const canvas::Cam was = *e->cam;
+            const shell::Vec2 from = on_map ? shell::Vec2{500, 600} : shell::Vec2{1100, 600};
+            frames(8, [&](uint64_t f) {
+                return FrameScript()
+                    .mouse_move(f, from.x, from.y)
+                    .mouse_down(f + 1, button, from.x, from.y)
+                    .mouse_move(f + 2, from.x - 40, from.y - 20)
+                    .mouse_move(f + 3, from.x - 100, from.y - 50)
+                    .mouse_up(f + 5, button, from.x - 100, from.y - 50);
+            });
+            const float dx = on_map ? 100 / (canvas::CELL_W * was.zoom) : 0;
+            const float dy = on_map ? 50 / (canvas::CELL_H * was.zoom) : 0;
+            EXPECT_FLOAT_EQ(e->cam->cx, was.cx + dx);
+            EXPECT_FLOAT_EQ(e->cam->cy, was.cy + dy);
         }
 }
 

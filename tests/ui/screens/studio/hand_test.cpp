@@ -1,15 +1,20 @@
 // Each kind of control the studio shows, clicked through the studio's frame
 // in each way a hand gives a click (support/ui/kit/hand_ways.hpp), and what
-// drags, dragged with either button and from away.
+// drags, dragged with either button and from away; each text field edited
+// with the keys every text field answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "support/ui/kit/hand_ways.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/map_tab/canvas.hpp"
+#include "ui/screens/studio/start/start.hpp"
+#include "ui/screens/studio/theme/theme.hpp"
 
 // A namespace of its own: the files batched with this one keep their own Case and helpers.
 namespace studio_hand {
@@ -265,6 +270,175 @@ TEST(StudioHand, ADragMovesWithTheLeftButtonOnlyFromWhereItWasPressed) {
             t.frame();
             EXPECT_EQ(c.state(t), c.after[i]);
         }
+}
+
+
+// The text drawn on the row of `at` that starts nearest left of it: a
+// field's own when `at` lies in its text (the probe notes each line of a
+// field where it starts).
+std::string shown_at(Point at) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        const ui::text_probe::Drawn* best = nullptr;
+        for (const auto& d : log)
+            if (d.x <= at.first && std::abs(d.y - d.height / 2 - at.second) < d.size / 2 && (!best || d.x > best->x))
+                best = &d;
+        return best ? best->text : std::string("nothing");
+    });
+}
+
+// Types `text` into the field that shows `shown`, and a frame after.
+void type_into(Studio& t, const std::string& shown, const std::string& text) {
+    const auto at = near(shown)(t);
+    ASSERT_TRUE(at) << shown;
+    t.frames(GuiFrames::click(*at));
+    t.frame();
+    t.frame({ui::shell::TextEvent{text}});
+    t.frame();
+}
+
+// The Inspector on the market.
+void market(Studio& t) {
+    t.s.selection = studio::map::Selection{studio::map::Selection::Building{"market_1"}};
+    t.s.bring_forward(ui::studio::Tab::Inspector);
+    t.frame();
+}
+
+// The start page with its new-package form open, on frames of its own.
+struct StartPage {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    studio_screen_test::FedShell fed;
+    GuiFrames g;
+    ui::studio::start::StartPage page = ui::studio::start::StartPage::create({}, {});
+    StartPage() {
+        g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); };
+        frame({});
+        const auto button = g.where("New package");
+        EXPECT_TRUE(button);
+        if (button)
+            for (const auto& e : GuiFrames::click(*button)) frame(e);
+        frame({});
+    }
+    void frame(const GuiFrames::Events& e) {
+        fed.begin(e);
+        g.frame(e, [&] { (void)page.show(); });
+        fed.end();
+    }
+};
+
+struct Edit {
+    const char* keys;
+    // Each key with the modifiers held around it.
+    std::vector<std::pair<Key, std::vector<Key>>> presses;
+    std::string typed;
+    // What a field holding the text holds after it.
+    std::function<std::string(const std::string&)> result;
+    // A key with a modifier is held as a hand holds it; a lone key is also
+    // pressed and let go within one frame.
+    bool chord() const {
+        return std::any_of(presses.begin(), presses.end(), [](const auto& p) { return !p.second.empty(); });
+    }
+};
+
+TEST(StudioHand, EveryTextFieldAnswersTheEditingKeysOfEveryField) {
+    // Each field shows `text` once `setup` ran; the nth such text drawn is the field's.
+    const struct {
+        const char* field;
+        std::function<void(Studio&)> setup;
+        std::string text;
+        size_t nth;
+    } fields[] = {
+        {"the new package's folder name (the start page)", {}, "my-package", 0},
+        {"the palette's search", [](Studio& t) { t.s.canvas.palette_search = "forest"; }, "forest", 0},
+        {"the Inspector's search",
+         [](Studio& t) {
+             market(t);
+             type_into(t, "Search fields", "gold");
+         },
+         "gold", 0},
+        // The header names the market first.
+        {"an Inspector field: the market's id", market, "market_1", 1},
+        {"the triggers' search",
+         [](Studio& t) {
+             t.key(Key::Num2, {Key::LeftAlt});
+             type_into(t, "Search", "cliff");
+         },
+         "cliff", 0},
+        {"the command palette's query",
+         [](Studio& t) {
+             t.key(Key::P, {Key::LeftControl, Key::LeftShift});
+             t.frame({ui::shell::TextEvent{"cliff"}});
+             t.frame();
+         },
+         "cliff", 0},
+        // Home and End keep to the line.
+        {"the Script tab's editor, its first line", [](Studio& t) { ASSERT_TRUE(t.click("package.toml")); },
+         "id = \"pkg-small\"", 0},
+    };
+    const auto cut = [](const std::string& t, size_t from, size_t n) { return t.substr(0, from) + t.substr(from + n); };
+    const Edit edits[] = {
+        {"Ctrl+A", {{Key::A, {Key::LeftControl}}}, "new", [](const std::string&) { return std::string("new"); }},
+        {"Home", {{Key::Home, {}}}, "X", [](const std::string& t) { return "X" + t; }},
+        {"End", {{Key::End, {}}}, "X", [](const std::string& t) { return t + "X"; }},
+        {"End, Left twice",
+         {{Key::End, {}}, {Key::Left, {}}, {Key::Left, {}}},
+         "X",
+         [](const std::string& t) { return t.substr(0, t.size() - 2) + "X" + t.substr(t.size() - 2); }},
+        {"End, Shift+Left twice",
+         {{Key::End, {}}, {Key::Left, {Key::LeftShift}}, {Key::Left, {Key::LeftShift}}},
+         "X",
+         [](const std::string& t) { return t.substr(0, t.size() - 2) + "X"; }},
+        {"Home, Shift+Right twice",
+         {{Key::Home, {}}, {Key::Right, {Key::LeftShift}}, {Key::Right, {Key::LeftShift}}},
+         "X",
+         [](const std::string& t) { return "X" + t.substr(2); }},
+        {"End, Shift+Home",
+         {{Key::End, {}}, {Key::Home, {Key::LeftShift}}},
+         "X",
+         [](const std::string&) { return std::string("X"); }},
+        {"Home, Shift+End",
+         {{Key::Home, {}}, {Key::End, {Key::LeftShift}}},
+         "X",
+         [](const std::string&) { return std::string("X"); }},
+        {"Home, Delete, End, Backspace",
+         {{Key::Home, {}}, {Key::Delete, {}}, {Key::End, {}}, {Key::Backspace, {}}},
+         "",
+         [&](const std::string& t) { return cut(cut(t, t.size() - 1, 1), 0, 1); }},
+    };
+    for (const auto& f : fields)
+        for (const Edit& e : edits)
+            for (const bool quick : {false, true}) {
+                if (quick && e.chord()) continue;
+                SCOPED_TRACE(std::string(f.field) + ", " + e.keys + (quick ? ", each key within one frame" : ""));
+                // The field's frames: the studio's, or the start page's.
+                std::optional<StartPage> start;
+                std::optional<Package> p;
+                std::optional<Studio> t;
+                std::function<void(const GuiFrames::Events&)> frame;
+                if (!f.setup) {
+                    frame = [&](const GuiFrames::Events& events) { start->frame(events); };
+                    start.emplace();
+                } else {
+                    p.emplace();
+                    t.emplace(p->path());
+                    t->settle();
+                    f.setup(*t);
+                    t->frame();
+                    frame = [&](const GuiFrames::Events& events) { t->frame(events); };
+                }
+                const auto d = drawn_text(f.text, f.nth);
+                ASSERT_TRUE(d) << "the field does not show " << f.text;
+                const Point at{d->x + d->width / 2, d->y - d->height / 2};
+                for (const auto& events : GuiFrames::click(at)) frame(events);
+                frame({});
+                for (const auto& [key, held] : e.presses)
+                    if (quick) frame(GuiFrames::queue_keys(key, held));
+                    else
+                        for (const auto& events : GuiFrames::key(key, held)) frame(events);
+                if (!e.typed.empty()) frame({ui::shell::TextEvent{e.typed}});
+                frame({});
+                EXPECT_EQ(shown_at(at), e.result(f.text));
+            }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include "core/local/local.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
 namespace ui::studio::forms {
@@ -52,8 +52,7 @@ std::optional<std::string> typed_field(std::string_view id, const std::string& s
     const bool was_held = held != buffers.end();
     std::string text = was_held ? held->second : shown;
     ImGui::SetNextItemWidth(width);
-    ImGui::InputText("##field", &text);
-    gui_host::note(text + "##field");
+    typing::line("##field", text);
     const bool left = was_held && !ImGui::IsItemActive();
     if (ImGui::IsItemActive()) {
         buffers[key] = text;

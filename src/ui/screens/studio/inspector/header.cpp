@@ -35,6 +35,16 @@ Named named(const ::studio::map::Selection& s) {
     return {icons::CUBE, "Object", "object-" + std::to_string(std::get<S::Object>(s.what).index)};
 }
 
+// A building or an army is selected, and found, by its id: a new id typed
+// in makes the selection, and the asks after it, follow the object.
+void renamed(::studio::map::Selection& s, ::studio::edit::Locator& at, const std::string& id) {
+    using S = ::studio::map::Selection;
+    if (auto* b = std::get_if<S::Building>(&s.what)) b->id = id;
+    else if (auto* a = std::get_if<S::Army>(&s.what)) a->id = id;
+    else return;
+    at.id = id;
+}
+
 void muted(std::string_view text) {
     ImGui::PushFont(theme::font(theme::Style::Small));
     gui_host::label_wrapped(text, theme::WEAK);
@@ -53,7 +63,7 @@ void Viewer::inspector_tab() {
     if (!map_view.current()) return muted(i18n::tr("The map changed since its last build: wait for the build"));
     const std::string path = "maps/" + *map_view.shown + "/map.toml";
     const auto entry = built_package->maps.find(*map_view.shown);
-    const std::optional<::studio::edit::Locator> at =
+    std::optional<::studio::edit::Locator> at =
         entry == built_package->maps.end() || !entry->second.map
             ? std::nullopt
             : ::studio::map::locator_now(workspace, path, *entry->second.map, *selection);
@@ -92,8 +102,12 @@ void Viewer::inspector_tab() {
             log.push_back(edit.error());
             continue;
         }
-        if (auto e = workspace.apply(edit.value())) log.push_back(*e);
-        else map_edited = true;
+        if (auto e = workspace.apply(edit.value())) {
+            log.push_back(*e);
+            continue;
+        }
+        map_edited = true;
+        if (key == "id" && ask.set) renamed(*selection, *at, *ask.set);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <map>
@@ -17,18 +16,24 @@
 #include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 
 namespace ui::studio::inspector_kit {
 
 namespace {
 
-// Texts the toolkit keeps no room for, by its ids: queries and rows being typed in.
-inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{
-    [] { return std::map<ImGuiID, std::string>(); }};
+// A toolkit id in the context it stands in (forms::context_token): what is
+// kept under it never passes to another context's field of the same id.
+using InContext = std::pair<int, ImGuiID>;
+InContext in_context(ImGuiID id) { return {forms::context_token(), id}; }
+
+// Texts the toolkit keeps no room for, by their ids: queries and rows being typed in.
+inline constinit local::Local<std::map<InContext, std::string>> KIT_TEXTS{
+    [] { return std::map<InContext, std::string>(); }};
 // The flag "studio-inspector-find": the search field is to take the keyboard.
 inline constinit local::Local<bool> KIT_FIND{[] { return false; }};
 // The rows that had the keyboard when last drawn.
-inline constinit local::Local<std::set<ImGuiID>> KIT_TYPING{[] { return std::set<ImGuiID>(); }};
+inline constinit local::Local<std::set<InContext>> KIT_TYPING{[] { return std::set<InContext>(); }};
 // The counter of the section being drawn (its id taken where the section
 // begins: the rows stand under ids of their own).
 inline constinit local::Local<ImGuiID> KIT_SECTION{[] { return ImGuiID(0); }};
@@ -118,7 +123,7 @@ void header(char32_t icon, std::string_view title, std::string_view subtitle) {
 
 std::string search_with(std::string_view id, std::string_view hint) {
     ImGui::PushID(id.data(), id.data() + id.size());
-    std::string& query = KIT_TEXTS.slot()[ImGui::GetID("query")];
+    std::string& query = KIT_TEXTS.slot()[in_context(ImGui::GetID("query"))];
     ImGui::AlignTextToFramePadding();
     gui_host::label_colored(icons::text(icons::MAGNIFIER), theme::WEAK);
     if (gui_host::item_clicked()) ask_find();
@@ -130,7 +135,7 @@ std::string search_with(std::string_view id, std::string_view hint) {
         KIT_FIND.slot() = false;
         ImGui::SetKeyboardFocusHere();
     }
-    ImGui::InputTextWithHint("##query", std::string(hint).c_str(), &query);
+    typing::line("##query", query, std::string(hint).c_str());
     ImGui::SameLine();
     if (icon_button(icons::CROSS, "clear", 22, !query.empty(), "Clear the search")) query.clear();
     ImGui::PopID();
@@ -197,17 +202,18 @@ Outcome text_row(std::string_view query, const Row& row, std::string_view id,
         ImGui::BeginGroup();
         const std::string field = "##inspect-field/" + std::string(row.key) + "/" + std::string(id);
         const ImGuiID field_id = ImGui::GetID(field.c_str());
-        std::string& text = KIT_TEXTS.slot()[field_id];
+        std::string& text = KIT_TEXTS.slot()[in_context(field_id)];
         // The text typed stays past the field's focus, for the frame that
         // finds it let go (also to a window that took the focus).
-        std::set<ImGuiID>& typing = KIT_TYPING.slot();
-        const bool was_typing = typing.count(field_id) > 0;
+        std::set<InContext>& typing = KIT_TYPING.slot();
+        const InContext key = in_context(field_id);
+        const bool was_typing = typing.count(key) > 0;
         if (!was_typing && ImGui::GetActiveID() != field_id) text = std::string(row.value);
         ImGui::SetNextItemWidth(width);
-        ImGui::InputText(field.c_str(), &text);
+        typing::line(field.c_str(), text);
         const bool active = ImGui::IsItemActive();
-        if (active) typing.insert(field_id);
-        else typing.erase(field_id);
+        if (active) typing.insert(key);
+        else typing.erase(key);
         if (active && text != row.value) forms::hold_typing();
         if (was_typing && !active && text != row.value) out.set = text;
         if (description) {

@@ -1,7 +1,6 @@
 #include "ui/screens/studio/map_tab/palette_tab.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
@@ -14,6 +13,7 @@
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 
 namespace ui::studio::map_tab {
 
@@ -214,7 +214,7 @@ void palette_tab(Viewer& v) {
     if (c.palette_panel == STAMPS_PANEL) return v.stamps_dock();
     ImGui::SetNextItemWidth(-1);
     const std::string hint(i18n::tr("Search"));
-    ImGui::InputTextWithHint("##studio-palette-search", hint.c_str(), &c.palette_search);
+    typing::line("##studio-palette-search", c.palette_search, hint.c_str());
     gui_host::space(4);
     const std::string search = search_of(c.palette_search);
     ImGui::BeginChild("studio-palette-panel", ImVec2(0, 0));

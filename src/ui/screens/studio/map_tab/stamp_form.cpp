@@ -1,13 +1,13 @@
 #include "ui/screens/studio/map_tab/stamp_form.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include "authoring/studio/region/region.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 
 namespace ui::studio::map_tab {
 
@@ -16,7 +16,7 @@ StampAnswer stamp_form(std::string& name) {
     ImGui::SetNextItemWidth(260);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     const std::string hint(i18n::tr("Stamp name"));
-    ImGui::InputTextWithHint("##studio-stamp-name", hint.c_str(), &name);
+    typing::line("##studio-stamp-name", name, hint.c_str());
     const bool valid = ::studio::region::valid_name(name);
     if (!valid && !search::unicode::trim(name).empty())
         gui_host::label_colored(i18n::tr("Letters, digits, spaces, - and _ (up to 40)"), theme::rgb(160, 167, 178));

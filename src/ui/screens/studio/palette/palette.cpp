@@ -1,7 +1,6 @@
 #include "ui/screens/studio/palette/palette.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 
 namespace ui::studio::palette {
 
@@ -143,7 +143,7 @@ std::optional<std::string> Palette::show(const commands::Overrides& bindings) {
             focus = false;
         }
         const std::string hint(i18n::tr("Type a command or an object's name"));
-        query_changed = ImGui::InputTextWithHint("##studio-palette-query", hint.c_str(), &query);
+        query_changed = typing::line("##studio-palette-query", query, hint.c_str());
         ImGui::Dummy(ImVec2(0, 4));
         if (ranked.empty()) {
             ImGui::TextUnformatted(i18n::tr("Nothing found").data());

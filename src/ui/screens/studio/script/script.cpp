@@ -1,7 +1,6 @@
 #include "ui/screens/studio/script/script.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/files/files.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
 namespace ui::studio::script {
@@ -139,9 +139,8 @@ void Viewer::script_tab() {
     if (script::pending_cursor) ImGui::SetKeyboardFocusHere();
     const std::string before = doc.text;
     script::seen_cursor.reset();
-    const bool changed = ImGui::InputTextMultiline(
-        "##studio-script", &doc.text, size, ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackAlways,
-        script::on_editor);
+    const bool changed =
+        typing::lines("##studio-script", doc.text, size, ImGuiInputTextFlags_AllowTabInput, script::on_editor);
     ImGui::EndChild();
     ImGui::PopFont();
     if (changed && doc.text != before) {

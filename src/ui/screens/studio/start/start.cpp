@@ -1,7 +1,6 @@
 #include "ui/screens/studio/start/start.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <ctime>
@@ -26,6 +25,7 @@
 #include "ui/screens/mobile/open_url.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 
 namespace ui::studio::start {
 
@@ -306,7 +306,7 @@ Result StartPage::show() {
             space(6);
             gui_host::label(i18n::tr("Folder name"));
             ImGui::SetNextItemWidth(half);
-            ImGui::InputText("##studio-start-folder-name", &folder_name);
+            typing::line("##studio-start-folder-name", folder_name);
             space(4);
             gui_host::label(i18n::tr("Where"));
             ImGui::PushFont(theme::font(theme::Style::Small));

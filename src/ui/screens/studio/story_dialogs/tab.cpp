@@ -2,7 +2,6 @@
 // text and choices edited in the interface language, choices added and
 // removed, and a preview of the window as the game first shows it.
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <map>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/story_dialogs/story_dialogs.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
 namespace ui::studio {
@@ -46,12 +46,12 @@ std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>
         it = memory.insert_or_assign(id, CellMemory{current, current, false}).first;
     std::string& buffer = it->second.buffer;
     const float w = std::max(width > 0 ? width : ImGui::GetContentRegionAvail().x, 40.0f);
-    if (multiline) ImGui::InputTextMultiline("##cell", &buffer, ImVec2(w, 4 * ImGui::GetTextLineHeightWithSpacing()));
-    else {
+    if (multiline) {
+        typing::lines("##cell", buffer, ImVec2(w, 4 * ImGui::GetTextLineHeightWithSpacing()));
+    } else {
         ImGui::SetNextItemWidth(w);
-        ImGui::InputText("##cell", &buffer);
+        typing::line("##cell", buffer);
     }
-    gui_host::note(buffer + "##cell");
     const bool active = ImGui::IsItemActive();
     if (active && buffer != current) forms::hold_typing();
     std::optional<std::string> out;

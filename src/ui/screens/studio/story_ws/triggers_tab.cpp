@@ -2,7 +2,6 @@
 // the trigger the Trigger tab shows, with buttons that make a new trigger
 // empty or from a template as one undo step and select it.
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <map>
@@ -16,6 +15,7 @@
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
+#include "ui/screens/studio/typing/typing.hpp"
 #include "ui/screens/studio/viewer.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
@@ -146,8 +146,7 @@ void Viewer::triggers_tab() {
     std::string& query = trigger_query();
     ImGui::SetNextItemWidth(-1);
     const std::string hint(i18n::tr("Search"));
-    ImGui::InputTextWithHint("##studio-story-trigger-search", hint.c_str(), &query);
-    gui_host::note(query.empty() ? hint : query);
+    typing::line("##studio-story-trigger-search", query, hint.c_str());
     const std::string wanted = lowered(query);
 
     for (const auto& n : story.nodes) {

@@ -18,6 +18,7 @@
 #include "authoring/studio/build.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
+#include "support/ui/screens/studio/fed_shell.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/screen.hpp"
 
@@ -95,6 +96,7 @@ private:
 };
 
 struct Studio {
+    FedShell fed;
     morvek_test::GuiFrames g;
     std::shared_ptr<Played> builds = std::make_shared<Played>();
     std::shared_ptr<std::vector<std::string>> changes = std::make_shared<std::vector<std::string>>();
@@ -104,7 +106,7 @@ struct Studio {
     std::optional<ui::studio::Action> action;
 
     explicit Studio(const std::filesystem::path& folder, ui::shell::Size screen = {1280, 800})
-        : s(make(folder, builds, changes)) {
+        : fed(screen), s(make(folder, builds, changes)) {
         g.screen = screen;
         s.clock = [this] { return now; };
     }
@@ -120,7 +122,7 @@ struct Studio {
 
     // One display frame; an action it returns is kept (until the test drops it).
     void frame(const morvek_test::GuiFrames::Events& events = {}) {
-        ui::frame_input::begin_frame();
+        fed.begin(events);
         ui::text_probe::begin_frame();
         g.host.begin(events, g.screen, 1, 1.0 / 60.0);
         ui::studio::Given given;
@@ -129,6 +131,7 @@ struct Studio {
         given.screen = g.screen;
         if (std::optional<ui::studio::Action> a = s.frame(given, prefs)) action = std::move(a);
         g.host.render(nullptr);
+        fed.end();
     }
     void frames(const morvek_test::GuiFrames::Hand& hand) {
         for (const auto& e : hand) frame(e);

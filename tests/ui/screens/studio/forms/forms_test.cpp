@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ui/kit/gui_frames.hpp"
+#include "support/ui/screens/studio/fed_shell.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
 
@@ -22,12 +23,14 @@ namespace forms = ui::studio::forms;
 // One window holding the field under test above a label to click away on.
 template <class Field>
 struct FormWindow {
+    studio_screen_test::FedShell fed;
     GuiFrames g;
     Field field;
     void frames(const GuiFrames::Hand& hand) {
         for (const auto& e : hand) frame(e);
     }
     void frame(const GuiFrames::Events& events = {}) {
+        fed.begin(events);
         g.frame(events, [&] {
             ImGui::SetNextWindowPos(ImVec2(10, 10));
             ImGui::SetNextWindowSize(ImVec2(500, 300));
@@ -36,6 +39,7 @@ struct FormWindow {
             ui::gui_host::button("Away");
             ImGui::End();
         });
+        fed.end();
     }
     void click(const std::string& text, size_t nth = 0) {
         const auto at = g.where(text, nth);

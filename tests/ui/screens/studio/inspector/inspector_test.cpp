@@ -1,7 +1,8 @@
 // The Inspector tab on scripted toolkit frames over a selected market: the
 // header's badge and names, the key under each label by the preference,
 // the description under a text field, the search with its clear button,
-// and the section hidden by the previous frame's count for the same query.
+// the section hidden by the previous frame's count for the same query, and
+// an object whose id is typed anew.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -24,6 +25,12 @@ using morvek_test::GuiFrames;
 bool inspector_drew(const std::string& text) {
     return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
         return std::any_of(log.begin(), log.end(), [&](const auto& d) { return d.text == text; });
+    });
+}
+
+size_t drawn_times(const std::string& text) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        return size_t(std::count_if(log.begin(), log.end(), [&](const auto& d) { return d.text == text; }));
     });
 }
 
@@ -182,6 +189,31 @@ TEST_F(Inspector, AMapTextThatDoesNotParseShowsNoEmptyFields) {
         << "the text reloaded";
     EXPECT_FALSE(inspector_drew("Max gold"));
     EXPECT_TRUE(inspector_drew("The map changed since its last build: wait for the build"));
+}
+
+}  // namespace
+
+namespace {
+
+// An army placed on the map, its id typed longer in the Inspector and
+// handed on with Enter: the Inspector goes on showing that army under its
+// new id, its fields read from the file, not an empty form under the old one.
+TEST_F(Inspector, AnIdTypedAnewShowsTheSameObjectAtOnce) {
+    st.key(ui::shell::Key::A);
+    st.frames(GuiFrames::click(st.s.canvas.cam.screen_of(20.5, 14.5)));
+    st.settle();
+    ASSERT_TRUE(inspector_drew("army_1")) << "the placed army is selected";
+    const auto id = st.g.where("Id");
+    ASSERT_TRUE(id);
+    st.frames(GuiFrames::click({id->first + 120, id->second}));
+    st.frame();
+    st.key(ui::shell::Key::End);
+    st.frame({ui::shell::TextEvent{"X"}});
+    st.key(ui::shell::Key::Enter);
+    st.frame();
+    ASSERT_NE(st.s.workspace.text_of("maps/coast/map.toml").value().find("id = \"army_1X\""), std::string::npos);
+    EXPECT_EQ(drawn_times("army_1X"), 2u) << "the header and the Id";
+    EXPECT_TRUE(inspector_drew("[20, 14]")) << "the cell, read from the file";
 }
 
 }  // namespace

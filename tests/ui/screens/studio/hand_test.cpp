@@ -333,11 +333,6 @@ struct Edit {
     std::string typed;
     // What a field holding the text holds after it.
     std::function<std::string(const std::string&)> result;
-    // A key with a modifier is held as a hand holds it; a lone key is also
-    // pressed and let go within one frame.
-    bool chord() const {
-        return std::any_of(presses.begin(), presses.end(), [](const auto& p) { return !p.second.empty(); });
-    }
 };
 
 TEST(StudioHand, EveryTextFieldAnswersTheEditingKeysOfEveryField) {
@@ -408,7 +403,6 @@ TEST(StudioHand, EveryTextFieldAnswersTheEditingKeysOfEveryField) {
     for (const auto& f : fields)
         for (const Edit& e : edits)
             for (const bool quick : {false, true}) {
-                if (quick && e.chord()) continue;
                 SCOPED_TRACE(std::string(f.field) + ", " + e.keys + (quick ? ", each key within one frame" : ""));
                 // The field's frames: the studio's, or the start page's.
                 std::optional<StartPage> start;

@@ -143,11 +143,15 @@ bool ok_key_released() {
     return !blocked() && !swallowed() && some_key(frame_input::get_keys_released(), not_confirming);
 }
 
+bool key_in_frame(KeyCode k) {
+    return frame_input::is_key_down(k) || frame_input::is_key_pressed(k) || frame_input::get_keys_released().count(k);
+}
+
 bool shortcut_held() {
-    using frame_input::is_key_down;
-    const bool ctrl = is_key_down(K(Key::LeftControl)) || is_key_down(K(Key::RightControl)) ||
-                      is_key_down(K(Key::LeftSuper)) || is_key_down(K(Key::RightSuper));
-    return ctrl && !is_key_down(K(Key::LeftAlt)) && !is_key_down(K(Key::RightAlt));
+    const auto held = [](Key k) { return key_in_frame(K(k)); };
+    const bool ctrl = held(Key::LeftControl) || held(Key::RightControl) || held(Key::LeftSuper) ||
+                      held(Key::RightSuper);
+    return ctrl && !held(Key::LeftAlt) && !held(Key::RightAlt);
 }
 
 uint64_t key_repeat(uint16_t k) {

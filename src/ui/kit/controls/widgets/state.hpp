@@ -151,6 +151,10 @@ bool enter_pressed();
 std::optional<bool> answer_key();
 bool ok_key_pressed();
 bool ok_key_released();
+// A key down at some moment of this frame: down at its end, or gone down or
+// up in it. A chord pressed and let go within one frame (a quick one on a
+// slow machine) still counts its modifier.
+bool key_in_frame(KeyCode k);
 bool shortcut_held();
 uint64_t key_repeat(KeyCode k);
 void track_held_key();

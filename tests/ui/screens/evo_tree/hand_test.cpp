@@ -96,8 +96,8 @@ public:
             if (look) look(i);
         }
     }
-    // Where a hand finds a unit type in a view opened untouched: the middle
-    // of its name in the line; on the web the middle of its box, which
+    // Where a hand finds a unit type in a view opened untouched: on its name
+    // in the line; on the web the middle of its box, which
     // stands 2 above its name and is 1.25 x zoom high on the first ring.
     Vec2 find(bool web, float dp, uint32_t unit) {
         const std::string name(content->unit(unit).name);
@@ -112,7 +112,8 @@ public:
         EXPECT_TRUE(drawn) << name << " is drawn";
         if (!drawn) return {};
         const float x = drawn->x + drawn->width / 2;
-        if (!web) return {x, drawn->y - drawn->height / 2};
+        // A third of the size above the baseline: within the name's letters.
+        if (!web) return {x, drawn->y - drawn->size / 3};
         return {x, drawn->y - 0.9f * drawn->size - 2 - 1.25f * WEB_CAMERA.slot().zoom / 2};
     }
     // The view, its unit, and how far the picture moved since frame 0 (in
@@ -219,7 +220,7 @@ TEST_F(TreeHand, EachViewTapsOnAReleaseInPlaceAndDragsWithTheHand) {
          [&](TreeHand& t) { return t.find(false, 0, ranger); },
          {},
          SHEET,
-         {"line, Ranger, moved (0, 0)", "line, Ranger, moved (0, 0)", "line, Knight, moved (0, 143)",
+         {"line, Ranger, moved (0, 0)", "line, Ranger, moved (0, 0)", "line, Knight, moved (0, 141)",
           "line, Knight, moved (0, 0)", "line, Knight, moved (0, 0)"}},
         {"web: a tap on a unit",
          true,

@@ -77,6 +77,12 @@ public:
     }
     void TearDown() override {
         close();
+        UNIT.slot() = 0;
+        WEB.slot() = WEB_FIT.slot() = SCROLL_SET.slot() = false;
+        FOCUS.slot().reset();
+        SCROLL.slot() = 0;
+        DRAG.slot() = {};
+        WEB_CAMERA.slot() = {};
         text_probe::path::PATH().reset();
         chrome::K_OVERRIDE.slot().reset();
     }

@@ -143,14 +143,14 @@ TEST(WaitKeysInTheApp, QuickPressesOfFourPassTime) {
 TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     HeadlessShell shell;
     // Each key and the click once the last is up; the list closes on the
-    // click's press, the frame after its move.
+    // click's release.
     constexpr uint64_t H = ui::shell::HAND_HOLD_FRAMES;
     const uint64_t esc = 1 + H + 1, f1 = esc + H + 1, click = f1 + H + 1;
     shell.set_script(FrameScript().key(1, Key::F1).key(esc, Key::Escape).key(f1, Key::F1).click(click, 0, 1, 1));
     App app = ui::test::quiet_app();
     std::vector<bool> open, want;
     for (uint64_t i = 0; i <= FrameScript::click_end(click); ++i)
-        want.push_back((i >= 1 && i < esc) || (i >= f1 && i <= click));
+        want.push_back((i >= 1 && i < esc) || (i >= f1 && i < FrameScript::click_end(click)));
     step_frames(shell, int(want.size()), [&] {
         app.frame();
         open.push_back(app.key_help);
@@ -248,15 +248,15 @@ TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) 
         app.key_help = false;
     }
     HeadlessShell shell;
-    // The click once F1 is up: the tile acts on its press, the frame after
-    // the move, and its key comes in the frame after that.
-    const uint64_t click = 2 + ui::shell::HAND_HOLD_FRAMES;
+    // The click once F1 is up: the tile acts on its release, and its key
+    // comes in the frame after that.
+    const uint64_t click = 2 + ui::shell::HAND_HOLD_FRAMES, up = FrameScript::click_end(click);
     shell.set_script(FrameScript().key(1, Key::F1).click(click, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
     App app = ui::test::quiet_app();
     std::vector<bool> open, pressed, want_open, want_pressed;
-    for (uint64_t i = 0; i <= FrameScript::click_end(click); ++i) {
-        want_open.push_back(i >= 1 && i <= click);
-        want_pressed.push_back(i == click + 2);
+    for (uint64_t i = 0; i <= up + 1; ++i) {
+        want_open.push_back(i >= 1 && i < up);
+        want_pressed.push_back(i == up + 1);
     }
     step_frames(shell, int(want_open.size()), [&] {
         app.frame();

@@ -38,6 +38,7 @@ std::string one(double v) {
 
 bool button(shell::Rect r, std::string_view label) {
     const uint32_t s = widgets::button_state(r, true);
+    // HELD_DOWN only draws the pressed look.
     widgets::marble_button(r, label, true, (s & widgets::HELD_DOWN) != 0);
     if (!(s & widgets::CLICKED)) return false;
     audio::cue(audio::CueKind::ButtonDown);

@@ -136,13 +136,10 @@ InputResult Console::input(bool may_take_keyboard) {
     if (open && may_take_keyboard) {
         const Layout l = layout(strip_shown(keyboard));
         // The close button and the suggestion rows answer taps on a phone.
-        if (l.dp > 0 && !frame_input::HELD.slot() && frame_input::is_mouse_button_pressed(0)) {
-            const shell::Rect c = l.close_box();
-            if (widgets::pointer_in(c.x, c.y, c.w, c.h)) {
-                close();
-                frame_input::SWALLOWED.slot() = true;
-                return {true, std::nullopt};
-            }
+        if (l.dp > 0 && widgets::tapped_in(l.close_box())) {
+            close();
+            frame_input::SWALLOWED.slot() = true;
+            return {true, std::nullopt};
         }
         keyboard = l.dp > 0 ? widgets::tapped_in(l.input_box()) || (keyboard && !display::KEYBOARD_CLOSED) : true;
         for (size_t i = 0; i < suggestions.size(); ++i)

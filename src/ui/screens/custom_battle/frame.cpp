@@ -51,6 +51,7 @@ struct ScaleGuard {
 // A small square button of the member rows; true when clicked.
 bool small(std::string_view label, bool enabled, Rect r, float k) {
     const uint32_t st = widgets::button_state(r, enabled);
+    // HELD_DOWN only draws the pressed look, here and below.
     if (enabled) {
         chrome::fill(r, (st & widgets::HELD_DOWN) ? Color{0.45f, 0.35f, 0.2f, 1} : Color{0.26f, 0.21f, 0.14f, 1});
         chrome::outline(r, 1, {0.65f, 0.62f, 0.55f, 1});
@@ -152,7 +153,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             const Rect row{left + 2 * k, army_top + k + 26 * k * float(i), 286 * k, 24 * k};
             const uint32_t st = widgets::button_state(row, true);
             if (edited && v.selected == i) chrome::fill(row, {0.12f, 0.2f, 0.62f, 0.75f});
-            else if (st & widgets::HELD_DOWN) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.12f});
+            else if (st & widgets::HELD_DOWN) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.12f});  // drawn only
             else if (st & widgets::HOVERED) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.06f});
             if (art) art->draw_portrait(p.unit, side, {left + 4 * k, row.y + k, 22 * k, 22 * k});
             std::string name = c.try_unit(p.unit) ? std::string(c.unit(p.unit).name) : std::string("?");
@@ -199,6 +200,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             const float w = std::min(widgets::measure(label, whole(12 * k)).width + 14 * k, 160 * k);
             const Rect chip{chip_x, y1 + 20 * k, w, 22 * k};
             const uint32_t st = widgets::button_state(chip, true);
+            // HELD_DOWN only draws the pressed look.
             chrome::fill(chip,
                          (st & widgets::HELD_DOWN) ? Color{0.45f, 0.35f, 0.2f, 1} : Color{0.26f, 0.21f, 0.14f, 1});
             chrome::outline(chip, 1, {0.65f, 0.62f, 0.55f, 1});

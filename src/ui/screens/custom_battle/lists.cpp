@@ -70,6 +70,7 @@ float scroll_list(ChoiceList& list, Rect b, size_t rows, size_t entries, float k
 
 bool row_lit(Rect row, bool marked) {
     const uint32_t st = widgets::button_state(row, true);
+    // HELD_DOWN only draws the pressed look.
     if (st & widgets::HELD_DOWN) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.12f});
     else if (marked) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.16f});
     else if (st & widgets::HOVERED) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.06f});

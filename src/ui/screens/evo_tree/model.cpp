@@ -259,11 +259,11 @@ void open(const rules::content::Content& content, uint64_t index, uint32_t unit,
     WEB_FIT.slot() = web;
     FOCUS.slot().reset();
     SCROLL_SET.slot() = false;
-    DRAG.slot().state = 2;
+    DRAG.slot().active = DRAG.slot().dragging = false;
     WebCamera& cam = WEB_CAMERA.slot();
     const Drag kept = cam.drag;
     cam = WebCamera();
-    cam.drag.press = kept.press;
+    cam.drag.start = kept.start;
     cam.drag.last = kept.last;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 
 namespace rules::content {
 class Content;
@@ -79,10 +80,8 @@ std::optional<View> open_view(const Radial& r, const std::map<uint32_t, std::vec
 
 Model build_model(const rules::content::Content& content);
 
-struct Drag {
-    std::array<float, 2> press{}, last{};
-    uint8_t state = 2;  // 0 pressed, 1 dragging, 2 idle
-};
+// A view's press: idle, pressed (not yet past the threshold) or dragging.
+using Drag = widgets::Press;
 struct WebCamera {
     std::optional<std::array<float, 2>> glide;
     Drag drag;

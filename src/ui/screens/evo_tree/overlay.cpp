@@ -16,6 +16,8 @@
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -48,26 +50,33 @@ std::string name_of(const rules::content::Content& c, uint32_t unit) {
     return u ? std::string(u->name) : std::string("?");
 }
 
-// A tap: press and release in the area without moving past the threshold.
-std::optional<mapped::Point> tapped(Drag& d, Rect area, float threshold, std::array<float, 2>& moved) {
-    const mapped::Point p = frame_input::pointer();
-    moved = {0, 0};
-    if (widgets::BLOCKED.slot()) return std::nullopt;
-    const bool held = frame_input::HELD.slot();
-    if (d.state == 2) {
-        if (held && inside(area, p) && widgets::clicked()) d = {{p.x, p.y}, {p.x, p.y}, 0};
-        else if (!held && inside(area, p) && (widgets::clicked() || widgets::tapped_in(area))) return p;
-        return std::nullopt;
+// A view's input this frame: how far the picture follows the hand (a drag
+// past the threshold, or a finger's pan), and the press point of a tap.
+struct Hand {
+    mapped::Point moved;
+    std::optional<mapped::Point> tap;
+};
+
+// A press begun on `keep_off` belongs to the button drawn there, not the view.
+Hand follow_hand(Drag& d, Rect area, float threshold, std::optional<Rect> keep_off = std::nullopt) {
+    Hand out;
+    const bool open = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
+    if (open) {
+        frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
+        if (phone()) widgets::note_finger_target(area);
     }
-    if (!held) {
-        const bool tap = d.state == 0;
-        d.state = 2;
-        return tap ? std::optional<mapped::Point>(mapped::Point{d.press[0], d.press[1]}) : std::nullopt;
+    const mapped::Point pan = open && inside(area, frame_input::pointer()) ? frame_input::map_pan() : mapped::Point{};
+    const bool panned = pan.x != 0 || pan.y != 0;
+    const widgets::PressFrame f = widgets::follow_press(d, area, threshold);
+    if (f.began && keep_off && inside(*keep_off, f.start)) {
+        d = {};
+        return {pan, std::nullopt};
     }
-    if (d.state == 0 && std::hypot(p.x - d.press[0], p.y - d.press[1]) > threshold) d.state = 1;
-    if (d.state == 1) moved = {p.x - d.last[0], p.y - d.last[1]};
-    d.last = {p.x, p.y};
-    return std::nullopt;
+    // A pan while the press is held makes it a drag: it taps no more.
+    if (panned && d.active) d.dragging = true;
+    out.moved = {f.moved.x + pan.x, f.moved.y + pan.y};
+    if (f.tap && !panned) out.tap = f.start;
+    return out;
 }
 
 std::optional<uint32_t> line_view(const Model& m, const rules::content::Content& c, const assets::Assets& assets,
@@ -102,9 +111,9 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
     }
     const mapped::Point p = frame_input::pointer();
     if (inside(area, p) && !widgets::BLOCKED.slot()) s -= widgets::wheel() * 60 * u;
-    std::array<float, 2> moved{};
-    const auto tap = tapped(DRAG.slot(), area, 8 * u, moved);
-    s = std::clamp(s - moved[1], 0.0f, m_scroll);
+    const Hand hand = follow_hand(DRAG.slot(), area, 8 * u);
+    const std::optional<mapped::Point> tap = hand.tap;
+    s = std::clamp(s - hand.moved.y, 0.0f, m_scroll);
     const float dy = area.y + (D < area.h ? area.h - D : 0) - s;
     const auto box_of = [&](const Node& n) {
         return Rect{area.x + n.x - n.box_size / 2, dy + n.box_y, n.box_size, n.box_size};
@@ -194,11 +203,9 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
     // The fit button takes its clicks before the area's taps.
     const float side = (phone() ? 27 : 48) * u;
     const Rect fit_r{area.x + area.w - side - 6 * k, area.y + area.h - side - 8 * k, side, side};
-    const bool over_fit = inside(fit_r, p);
-    std::array<float, 2> moved{};
-    std::optional<mapped::Point> tap;
-    if (!over_fit) tap = tapped(cam.drag, area, 8 * u, moved);
-    cam.centre[0] -= moved[0] / cam.zoom, cam.centre[1] -= moved[1] / cam.zoom;
+    const Hand hand = follow_hand(cam.drag, area, 8 * u, fit_r);
+    const std::optional<mapped::Point> tap = hand.tap;
+    cam.centre[0] -= hand.moved.x / cam.zoom, cam.centre[1] -= hand.moved.y / cam.zoom;
     cam.centre[0] = std::clamp(cam.centre[0], -r.outer, r.outer);
     cam.centre[1] = std::clamp(cam.centre[1], -r.outer, r.outer);
     const auto screen_at = [&](const std::array<float, 2>& q) {

@@ -16,6 +16,7 @@
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -141,7 +142,6 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     bool kept = overflow > 0 && inside(bar, p);  // a press here does not close
     std::optional<uint16_t> tapped;
     bool toggled = false, change = false;
-    const bool pressed = frame_input::is_mouse_button_pressed(0) && !frame_input::HELD.slot();
     const float grid_x = view.x + (view.w - (tile_w * float(cols) + gap * float(cols - 1))) / 2;
     {
         widgets::Clip clip(view);
@@ -162,8 +162,9 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                                     y + float(i / size_t(cols)) * (tile_h + gap), tile_w, tile_h};
                 const bool on = tile_enabled(context, tl, flags, bench_running);
                 DRAWN_TILES.slot().emplace_back(r, tl.key);
-                const bool hover = on && inside(r, p) && inside(view, p);
-                widgets::marble_frame(r, on, hover && frame_input::is_mouse_button_down(0), false);
+                const uint32_t st = widgets::button_state_in(r, r, on && inside(view, p));
+                // HELD_DOWN only draws the pressed look.
+                widgets::marble_frame(r, on, (st & widgets::HELD_DOWN) != 0, false);
                 const shell::Color colour = on ? widgets::LABEL_ON : widgets::LABEL_OFF;
                 const Fitted& f = fitted[index];
                 float ly = r.y + 8 * k + f.size;
@@ -173,10 +174,8 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 }
                 widgets::text_centered(tl.label, on ? KEYS_COLOUR : widgets::LABEL_OFF, r.x + r.w / 2,
                                        r.y + r.h - 8 * k, 15 * t);
-                if (inside(r, p) && inside(view, p)) {
-                    kept = true;
-                    if (on && pressed && !fresh) tapped = tl.key;
-                }
+                if (inside(r, p) && inside(view, p)) kept = true;
+                if ((st & widgets::CLICKED) && !fresh) tapped = tl.key;
             }
             y += grid_h(group.size()) + gap;
         };
@@ -186,10 +185,8 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
             const std::string_view label = SECONDARY_OPEN.slot() ? "Hide the keys that have a button on the screen"
                                                                  : "Show the keys that have a button on the screen";
             widgets::marble_button(tr, i18n::tr(label), true, false);
-            if (inside(tr, p) && inside(view, p)) {
-                kept = true;
-                toggled = pressed && !fresh;
-            }
+            if (inside(tr, p) && inside(view, p)) kept = true;
+            toggled = (widgets::button_state_in(tr, tr, inside(view, p)) & widgets::CLICKED) && !fresh;
             y += toggle_h;
             if (show_second) grid(second);
         }
@@ -211,13 +208,11 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         y += gap;
         if (context == 2) {
             const shell::Rect br{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), bottom_h};
-            const bool hover = inside(br, p) && inside(view, p);
-            widgets::marble_button(br, i18n::tr("Change the keys…"), true,
-                                   hover && frame_input::is_mouse_button_down(0));
-            if (hover) {
-                kept = true;
-                change = pressed && !fresh;
-            }
+            const uint32_t st = widgets::button_state_in(br, br, inside(view, p));
+            // HELD_DOWN only draws the pressed look.
+            widgets::marble_button(br, i18n::tr("Change the keys…"), true, (st & widgets::HELD_DOWN) != 0);
+            if (inside(br, p) && inside(view, p)) kept = true;
+            change = (st & widgets::CLICKED) && !fresh;
         } else {
             widgets::text_fit(i18n::tr("Keys change in: Options → Other → Keys…"), widgets::LABEL_OFF, view.x,
                               y + 0.75f * line_h, view.w, 13 * t);
@@ -225,6 +220,12 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     }
     widgets::text_centered(i18n::tr("F1, Esc or a click closes this list"), widgets::LABEL_OFF, c.x + c.w / 2,
                            c.y + c.h - margin / 2 - 6 * k, 13 * t);
+
+    // A click anywhere else closes the list as its press ends.
+    ClosingPress& closing = CLOSING.slot();
+    const widgets::PressFrame press = widgets::follow_press(closing.press, {0, 0, sw, sh}, 0);
+    if (press.began) closing.on_control = kept || fresh;
+    const bool click_off = press.ended && !closing.on_control;
 
     bool closed = false;
     if (toggled) SECONDARY_OPEN.slot() = !SECONDARY_OPEN.slot();
@@ -238,11 +239,12 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         closed = true;
     } else if (!fresh) {
         closed = out.closed || widgets::esc_pressed() ||
-                 frame_input::is_key_pressed(keymap::key_for(keymap::Action::Help)) || (pressed && !kept);
+                 frame_input::is_key_pressed(keymap::key_for(keymap::Action::Help)) || click_off;
     }
     if (closed) {
         SCROLL.slot() = 0;
         SECONDARY_OPEN.slot() = false;
+        closing = {};
     }
     return closed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hotkeys {
@@ -15,6 +16,13 @@ namespace ui::hotkeys {
 // both go back to rest when the overlay closes.
 inline constinit local::Local<float> SCROLL{[] { return 0.0f; }};
 inline constinit local::Local<bool> SECONDARY_OPEN{[] { return false; }};
+// A press followed from where it began, and whether that was on one of
+// the overlay's controls: one that began elsewhere closes it as it ends.
+struct ClosingPress {
+    widgets::Press press;
+    bool on_control = false;
+};
+inline constinit local::Local<ClosingPress> CLOSING{[] { return ClosingPress(); }};
 // The tiles drawn last, with the key each presses (for scripted taps).
 inline constinit local::Local<std::vector<std::pair<shell::Rect, uint16_t>>> DRAWN_TILES{
     [] { return std::vector<std::pair<shell::Rect, uint16_t>>(); }};

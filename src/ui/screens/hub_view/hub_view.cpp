@@ -11,7 +11,6 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
@@ -30,28 +29,14 @@ constexpr shell::Color SELECTED{0.12f, 0.2f, 0.62f, 0.75f}, HOVERED{1.0f, 0.85f,
 float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
 
 DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
-    const bool free = !frame_input::SWALLOWED.slot() && !widgets::DRAG.slot();
     if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
-    const bool starts = free && frame_input::is_mouse_button_pressed(0) &&
-                        widgets::pointer_in(area.x, area.y, area.w, area.h);
-    const bool down = free && frame_input::is_mouse_button_down(0);
-    const mapped::Point p = frame_input::pointer();
-    if (d.phase == 2) {
-        if (!starts) return {value};
-        d = {p.x, p.y, value, 0};
-        if (down) return {value};
-        d.phase = 2;
-        return {value, true, p.x, p.y};
-    }
-    if (down) {
-        if (d.phase == 0 && std::hypot(p.x - d.x, p.y - d.y) > threshold) d.phase = 1;
-        if (d.phase == 0) return {value};
-        return {std::clamp(d.value + (d.y - p.y) / unit, 0.0f, std::max(max, 0.0f))};
-    }
-    const bool tap = d.phase == 0;
-    d.phase = 2;
-    if (tap) return {value, true, d.x, d.y};
-    return {value};
+    // No press begins here while one is held elsewhere.
+    const widgets::PressFrame f =
+        widgets::follow_press(d.press, widgets::DRAG.slot() ? shell::Rect{} : area, threshold);
+    if (f.began) d.value = value;
+    if (f.tap) return {value, true, f.start.x, f.start.y};
+    if (!f.held || !f.dragging) return {value};
+    return {std::clamp(d.value + (f.start.y - f.at.y) / unit, 0.0f, std::max(max, 0.0f))};
 }
 
 float pane_scroll(float& offset, DragState& drag, shell::Rect r, bool phone, float max, float k) {

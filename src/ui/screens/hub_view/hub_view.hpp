@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "services/hub/catalog.hpp"
+#include "ui/kit/controls/widgets/press.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -20,9 +21,8 @@ namespace ui::hub_view {
 
 // A press on a scrolling area, kept by its owner between frames.
 struct DragState {
-    float x = 0, y = 0;      // where the press began
-    float value = 0;         // the value then
-    std::uint8_t phase = 2;  // 0 pressed, 1 dragging, 2 idle
+    widgets::Press press;
+    float value = 0;  // the value as the press began
 };
 struct DragResult {
     float value = 0;

@@ -60,12 +60,12 @@ bool letter_or_digit(char32_t c) {
     return search::unicode::is_alphabetic(c) || search::unicode::is_numeric(c);
 }
 
-// A press another control took this frame (a column title over the empty
-// field, say) focuses nothing.
+// The field takes the caret on the press, as text fields do; a press
+// another control took this frame (a column title over the empty field,
+// say) focuses nothing.
 bool press_inside(Rect r) {
     if (display::DP > 0) widgets::note_finger_target(r);
-    if (frame_input::SWALLOWED.slot() || frame_input::HELD.slot()) return false;
-    return frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(r.x, r.y, r.w, r.h);
+    return widgets::clicked() && widgets::pointer_in(r.x, r.y, r.w, r.h);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::v
         return {false, true};
     }
     if (res.enter || widgets::enter_pressed()) return {!blank(text), true};
-    if (frame_input::is_mouse_button_pressed(0) && !widgets::pointer_in(r.x, r.y, r.w, r.h)) {
+    if (widgets::clicked() && !widgets::pointer_in(r.x, r.y, r.w, r.h)) {
         if (display::DP > 0) widgets::note_finger_target(r);
         widgets::clear_focus();
     }
@@ -234,6 +234,7 @@ uint8_t group_row(const rules::content::Content& content, const assets::Assets& 
         const uint8_t g = ROW_ORDER[i];
         const Rect r = rects[i];
         const uint32_t state = widgets::button_state(r, true);
+        // HELD_DOWN only draws the pressed look.
         const bool lit = g == current || (state & widgets::HELD_DOWN);
         row_face(r, lit, (state & widgets::HOVERED) != 0);
         if (auto item = group_icon(content, g)) {

@@ -184,6 +184,7 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
             if (i != chosen) chrome::fill(r, {0, 0, 0, offered[i] ? 0.3f : 0.65f});
         }
         chrome::silver_frame(r, std::max(1.0f, 2 * k));
+        // HELD_DOWN only draws the pressed look.
         if ((st & widgets::HELD_DOWN) || ((st & widgets::HOVERED) && i != chosen))
             chrome::outline(r, k, {0.8f, 0.8f, 0.84f, 1});
         if (i != chosen)

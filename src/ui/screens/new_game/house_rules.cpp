@@ -153,6 +153,7 @@ bool experimental_menu() {
             const shell::Rect b{left + float(i) * (half + 10 * u), y, half, L.row};
             const bool current = (i == 0 && p == Preset::Source) || (i == 1 && p == Preset::Morvek);
             const uint32_t st = widgets::button_state(b, true);
+            // HELD_DOWN only draws the pressed look.
             widgets::marble_frame(b, true, current || (st & widgets::HELD_DOWN), false);
             widgets::text_centered(i == 0 ? i18n::tr("Rules QM") : i18n::tr("Morvek's rules"), {1.0f, 0.98f, 0.94f, 1},
                                    b.x + b.w / 2, b.y + b.h / 2 + 0.36f * 15 * u, 15 * u);

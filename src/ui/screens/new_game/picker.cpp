@@ -46,6 +46,10 @@ namespace {
 using shell::Color;
 using shell::Rect;
 
+// A click on a place of the list: a press released on it. The place is hit
+// as drawn, not grown for a finger.
+bool released_on(Rect r) { return widgets::button_state_in(r, r, true) & widgets::CLICKED; }
+
 constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color TUTORIAL_GREEN{155 / 255.f, 1, 155 / 255.f, 1};
 constexpr Color CAMPAIGN_YELLOW{1, 1, 155 / 255.f, 1};
@@ -263,7 +267,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     const float size = widgets::fit_size(label, box.w - 32 * k, 15 * k);
                     widgets::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
                                          mid + 0.36f * size, size);
-                    if (visible && widgets::pointer_in(box.x, box.y, box.w, row_h * k) && widgets::clicked()) {
+                    if (visible && released_on({box.x, box.y, box.w, row_h * k})) {
                         BASE_OPEN.slot() = !open;
                         if (open && picked > list.main_rows) picked = 0, picked_map.reset();
                     }
@@ -314,6 +318,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 // Chapter lines.
                 float cy = y + row_h * k;
                 std::optional<size_t> chapter_hit;
+                Rect chapter_line;
                 for (size_t c_i = 0; c_i < listed[i].size(); ++c_i) {
                     const ScenarioEntry& ce = entries[listed[i][c_i]];
                     const std::string ct = search_trim(ce.title).empty() ? ce.map_name : ce.title;
@@ -339,10 +344,16 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                         }
                     }
                     if (visible && widgets::pointer_in(box.x + 28 * k, cy, box.w - 28 * k, line_h * k))
-                        chapter_hit = c_i;
+                        chapter_hit = c_i, chapter_line = {box.x + 28 * k, cy, box.w - 28 * k, line_h * k};
                     cy += line_h * k;
                 }
-                if (visible && widgets::clicked()) {
+                // The one place under the pointer answers a click, released where it was pressed.
+                std::optional<Rect> place;
+                if (on_star) place = star_box;
+                else if (chapter_hit) place = chapter_line;
+                else if (widgets::pointer_in(box.x, box.y, box.w, row_h * k))
+                    place = Rect{box.x, box.y, box.w, row_h * k};
+                if (visible && place && released_on(*place)) {
                     if (on_star) {
                         Marks next = marks;
                         auto& fav = next.favourites;

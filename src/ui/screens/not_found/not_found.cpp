@@ -349,6 +349,7 @@ void draw_not_found(const std::vector<shell::Rect>* fill_parts) {
             const shell::Rect r{bx, y, each, b.button_height};
             if (phone) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
+            // HELD_DOWN only draws the pressed look.
             widgets::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
             // A narrow window's buttons keep their labels inside.
             const float size = widgets::fit_size(bb.label, r.w - 8 * s, label);

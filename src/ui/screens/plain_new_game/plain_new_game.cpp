@@ -20,6 +20,7 @@
 #include "ui/screens/not_found/not_found.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/keyboard.hpp"
@@ -321,7 +322,8 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
             widgets::text_centered(card.gold, widgets::GOLD, cx, 480 * s, 24 * s);
         }
         if (!card.offered) chrome::fill(r, {0, 0, 0, 0.6f});
-        if (over_card && widgets::clicked()) chosen = i;
+        // A click on the card: a press released on it.
+        if (card.offered && (widgets::button_state_in(r, r, true) & widgets::CLICKED)) chosen = i;
     }
     if (chosen) {
         if (saves_move::busy()) {

@@ -38,6 +38,7 @@ constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
 
 bool choice_button(shell::Rect r, std::string_view label, float size) {
     const uint32_t st = widgets::button_state(r, true);
+    // HELD_DOWN only draws the pressed look.
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const std::string shown = widgets::ellipsize(label, r.w - 16 * size / 14, size);
     widgets::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,

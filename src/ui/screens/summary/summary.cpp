@@ -303,6 +303,7 @@ std::optional<uint8_t> frame(const rules::playthrough::Game& game, qm_art::QmArt
         // than shrink and lose its end.
         const shell::Rect watch{bx, l.buttons.y, bw, l.button_h};
         const uint32_t st = widgets::button_state(watch, true);
+        // HELD_DOWN only draws the pressed look.
         widgets::marble_button_wrapped(watch, i18n::tr("Watch the record"), true, st & widgets::HELD_DOWN);
         if (st & widgets::CLICKED) {
             audio::cue(audio::CLICK);

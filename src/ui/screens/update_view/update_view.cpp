@@ -19,6 +19,7 @@
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -186,7 +187,7 @@ void title_line() {
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
     const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
     if (!row.empty()) widgets::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
-    if (over && widgets::clicked() && !frame_input::SWALLOWED.slot()) {
+    if (!row.empty() && (widgets::button_state(hit, true) & widgets::CLICKED)) {
         check_by_hand();
         frame_input::SWALLOWED.slot() = true;
     }

@@ -13,6 +13,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/map/world_view/map_view.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -146,7 +147,7 @@ void WatchView::speed_tabs(const Layout& l) {
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
             widgets::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
-            if (over && !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
+            if (widgets::button_state(r, true) & widgets::CLICKED) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);
             }
@@ -168,11 +169,10 @@ bool WatchView::strip(const Layout& l, float s) {
     speed_tabs(l);
     const auto [first, last] = days();
     centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
-    const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && frame_input::HELD.slot();
-    widgets::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
-    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
-        widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) &&
-        (widgets::clicked() || widgets::tapped_in(l.follow))) {
+    const uint32_t follow = widgets::button_state(l.follow, true);
+    // HELD_DOWN only draws the pressed look.
+    widgets::marble_button(l.follow, i18n::tr("Follow the hero"), true, (follow & widgets::HELD_DOWN) || follow_hero);
+    if (follow & widgets::CLICKED) {
         audio::cue(audio::CLICK);
         follow_hero = !follow_hero;
         if (!follow_hero && player.player.game)
@@ -240,7 +240,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     }
     const mapped::Point p = frame_input::pointer();
     if (widgets::BLOCKED.slot() || !in(bar, p)) return;
-    const bool click = !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
+    const bool click = widgets::button_state(bar, true) & widgets::CLICKED;
     // An event mark wins over a battle group, the nearest of either.
     std::optional<size_t> event;
     float best = REACH;

@@ -367,7 +367,7 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
         if (c.tapped) {
             EXPECT_FLOAT_EQ(tap_y, c.tap_y) << c.name;
         }
-        EXPECT_EQ(drag.phase, 2) << c.name << ": the press is over";
+        EXPECT_FALSE(drag.press.active) << c.name << ": the press is over";
     }
 }
 

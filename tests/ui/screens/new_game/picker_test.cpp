@@ -13,6 +13,7 @@
 #include "core/i18n/lang.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/hand_ways.hpp"
 #include "support/ui/kit/input/snapshot/scenes.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -161,6 +162,56 @@ TEST_F(Picker, TheStarIsSavedWithTheFavourites) {
     EXPECT_EQ(MARKS.slot()->favourites, std::vector<std::string>{"big"});
     EXPECT_EQ(ui::language::Settings::load().favourite_scenarios, std::vector<std::string>{"big"});
     EXPECT_EQ(PICKED.slot(), 0u) << "a star does not select";
+}
+
+// Each place of the list worked each way a hand gives a click
+// (support/ui/kit/hand_ways.hpp): it acts on the release of a press that
+// began on it, a press alone or one that came from elsewhere does nothing.
+TEST_F(Picker, EachPlaceOfTheListActsOnTheReleaseOfAPressOnIt) {
+    const Win w = Win::place(true, true);
+    // On the detail pane's picture: no control.
+    const ui::shell::Vec2 away{w.rect.x + 400, w.rect.y + 100};
+    const auto state = [] {
+        const auto& fav = MARKS.slot()->favourites;
+        return "row " + std::to_string(PICKED.slot()) + ", chapter " +
+               (PICKED_MAP.slot() ? std::to_string(*PICKED_MAP.slot()) : std::string("none")) + ", " +
+               std::to_string(fav.size()) + " favourite";
+    };
+    struct Case {
+        const char* what;
+        std::vector<ui::ScenarioEntry> entries;
+        std::pair<float, float> at;
+        // After each way, in the order of WAYS.
+        std::array<const char*, 5> after;
+    };
+    const char* untouched = "row 0, chapter none, 0 favourite";
+    const Case cases[] = {
+        {"a row",
+         entries,
+         row(1),
+         {"row 1, chapter none, 0 favourite", "row 1, chapter none, 0 favourite", untouched, untouched, untouched}},
+        {"a star",
+         entries,
+         star(2),
+         {"row 0, chapter none, 1 favourite", "row 0, chapter none, 1 favourite", untouched, untouched, untouched}},
+        // The second chapter line of a listed campaign.
+        {"a chapter",
+         {map("c1", 5, 1, "c2", "Saga"), map("c2", 6, 2), map("lone", 40)},
+         {w.rect.x + 4 + 20 + 60, w.rect.y + 31 + 4 + 30 + 18 + 9},
+         {"row 0, chapter 1, 0 favourite", "row 0, chapter 1, 0 favourite", untouched, untouched, untouched}},
+    };
+    for (const Case& c : cases)
+        for (size_t i = 0; i < std::size(morvek_test::WAYS); ++i) {
+            SCOPED_TRACE(std::string(c.what) + ": " + morvek_test::name_of(morvek_test::WAYS[i]));
+            entries = c.entries;
+            PICKED.slot() = 0;
+            PICKED_MAP.slot().reset();
+            MARKS.slot()->favourites.clear();
+            frames(morvek_test::WAY_FRAMES + 1, [&](uint64_t b) {
+                return morvek_test::way_script(morvek_test::WAYS[i], b + 1, {c.at.first, c.at.second}, away);
+            });
+            EXPECT_EQ(state(), c.after[i]);
+        }
 }
 
 TEST_F(Picker, AnOrderChangeResetsSelectionAndScroll) {

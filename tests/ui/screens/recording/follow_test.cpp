@@ -111,12 +111,12 @@ TEST_F(FollowTest, AFailedStartIsTriedAgainTheNextFrameAndNothingIsLogged) {
     { std::ofstream(dir.path() / "replays") << "x"; }
     rules::playthrough::Game g = rules::playthrough::test::demo_game();
     // Without a log file the log's lines would reach the standard error.
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     follow(&g, 1, on);
     EXPECT_FALSE(session::driving());
     follow(&g, 1, on);
     EXPECT_FALSE(session::driving());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a failed start says nothing";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a failed start says nothing";
     fs::remove(dir.path() / "replays");
     follow(&g, 1, on);
     EXPECT_TRUE(records_game(1));

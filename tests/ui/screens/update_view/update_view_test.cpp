@@ -10,6 +10,8 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/services/net/use_transport.hpp"
+#include "support/ui/kit/hand_ways.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
@@ -184,6 +186,47 @@ TEST_F(UpdateView, LaterHidesTheOfferAndACheckByHandShowsItAgain) {
     check_by_hand();
     EXPECT_FALSE(LATER.slot());
     EXPECT_TRUE(BY_HAND.slot());
+}
+
+// The title screen's update row worked each way a hand gives a click
+// (support/ui/kit/hand_ways.hpp): a press released on it checks again.
+// With an update staged the check itself starts nothing that runs on.
+TEST_F(UpdateView, TheTitlesUpdateRowChecksOnTheReleaseOfAPressOnIt) {
+    ui::text_probe::path::PATH() = "unused-probe.txt";
+    update::set(update::Staged{release(0)});
+    std::optional<ui::shell::Vec2> row;
+    const auto title_frames = [&](int n, ui::shell::FrameScript script) {
+        screen.shell.set_script(std::move(script));
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::frame_input::begin_frame();
+                // As the App's frame: a press the last frame swallowed is over.
+                ui::frame_input::SWALLOWED.slot() = false;
+                ui::text_probe::begin_frame();
+                title_line();
+                ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+                    for (const auto& d : log)
+                        if (d.text == "9.0.0 starts next time")
+                            row = ui::shell::Vec2{d.x + d.width / 2, d.y - d.size / 3};
+                });
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+    };
+    title_frames(1, {});
+    ASSERT_TRUE(row) << "the row shows the staged update";
+    const ui::shell::Vec2 at = *row;
+    const char* after[] = {"checked", "checked", "not checked", "not checked", "not checked"};
+    for (size_t i = 0; i < std::size(morvek_test::WAYS); ++i) {
+        SCOPED_TRACE(morvek_test::name_of(morvek_test::WAYS[i]));
+        BY_HAND.slot() = false;
+        // The middle of the screen: on no control.
+        title_frames(morvek_test::WAY_FRAMES,
+                     morvek_test::way_script(morvek_test::WAYS[i], screen.shell.frames_begun() + 1, at, {640, 400}));
+        EXPECT_EQ(BY_HAND.slot() ? "checked" : "not checked", std::string(after[i]));
+    }
+    ui::text_probe::path::PATH().reset();
 }
 
 TEST_F(UpdateView, RestartNowAsksForTheRestart) {

@@ -318,7 +318,11 @@ TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
 }  // namespace
 }  // namespace ui::watch
 
+#include "support/restored.hpp"
+#include "support/ui/kit/hand_ways.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -469,6 +473,64 @@ TEST(WatchView, UnderTheFixedClockSlowSlicesReachTheSamePlace) {
     EXPECT_EQ(reached(true, true), fast);
     const Reached play = reached(false, true);
     EXPECT_LT(play.minutes, fast.minutes) << "plain play keeps its wall budget";
+}
+
+// The panel's controls worked each way a hand gives a click
+// (support/ui/kit/hand_ways.hpp): each acts on the release of a press that
+// began on it, never on a press alone, one from elsewhere or the right button.
+TEST(WatchHand, ThePanelsControlsActOnTheReleaseOfAPressOnThem) {
+    Recorded r(false);
+    const morvek_test::Restored dp(display::DP);
+    chrome::K_OVERRIDE.slot() = 1.0f;
+    const auto middle = [](shell::Rect b) { return shell::Vec2{b.x + b.w / 2, b.y + b.h / 2}; };
+    struct Case {
+        const char* what;
+        float dp;
+        std::function<shell::Vec2(const Layout&)> at;
+        std::function<std::string(const WatchView&, rules::recording::watch::Place)> state;
+        // After each way, in the order of WAYS.
+        std::array<std::string, 5> after;
+    };
+    const Case cases[] = {
+        {"Follow the hero",
+         0,
+         [&](const Layout& l) { return middle(l.follow); },
+         [](const WatchView& v, auto) { return std::string(v.follow_hero ? "following" : "free"); },
+         {"free", "free", "following", "following", "following"}},
+        // A phone draws its own tabs across the tabs' places: the fourth.
+        {"a speed tab on a phone",
+         1.5f,
+         [](const Layout& l) {
+             const float left = l.tabs[0].x, part = (l.tabs[4].x + l.tabs[4].w - left) / 5;
+             return shell::Vec2{left + part * 3.5f, l.tabs[3].y + l.tabs[3].h / 2};
+         },
+         [](const WatchView& v, auto) { return "speed " + std::to_string(v.speed); },
+         {"speed 3", "speed 3", "speed 0", "speed 0", "speed 0"}},
+        {"the timeline",
+         0,
+         [](const Layout& l) {
+             return shell::Vec2{l.bar.x + 0.75f * l.bar.w, l.bar.y + l.bar.h / 2};
+         },
+         [](const WatchView& v, rules::recording::watch::Place start) {
+             return std::string(v.state == WatchState::Seeking || !(v.player.cursor() == start) ? "sought" : "stayed");
+         },
+         {"sought", "sought", "stayed", "stayed", "stayed"}},
+    };
+    for (const Case& c : cases)
+        for (size_t i = 0; i < std::size(morvek_test::WAYS); ++i) {
+            SCOPED_TRACE(std::string(c.what) + ": " + morvek_test::name_of(morvek_test::WAYS[i]));
+            auto v = opened(r.path);
+            ASSERT_TRUE(v);
+            display::DP = c.dp;
+            const float s = c.dp > 0 ? c.dp : 1;
+            const Layout l = panel_layout(1280, 800, s, false);
+            const rules::recording::watch::Place start = v->player.cursor();
+            // The day's label: on no control.
+            (void)watched_frames(*v, morvek_test::way_script(morvek_test::WAYS[i], 1, c.at(l), middle(l.day)),
+                                 morvek_test::WAY_FRAMES, 0);
+            EXPECT_EQ(c.state(*v, start), c.after[i]);
+        }
+    chrome::K_OVERRIDE.slot().reset();
 }
 
 }  // namespace

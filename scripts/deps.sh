@@ -69,6 +69,7 @@ PACKAGES=(
   unzip
   xvfb
   xauth
+  xdotool
   unicode-data
   alsa-utils
   sound-theme-freedesktop

@@ -1,13 +1,14 @@
 #include "ui/shell/x11_watch.hpp"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-
 #include <cstdio>
 #include <string>
 
 #include "core/diag/log.hpp"
 #include "ui/shell/lost.hpp"
+
+// Last: X's headers define None, Status, Bool and the like as macros.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace ui::shell {
 

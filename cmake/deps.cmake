@@ -9,6 +9,8 @@ find_package(OpenSSL REQUIRED)
 # The HTTPS transport (libcurl4-openssl-dev).
 find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
+# The window shell's X error handlers (libx11-dev).
+find_package(X11 REQUIRED)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 # WebP promo pictures (libwebp-dev).

@@ -11,9 +11,10 @@
 # file name it has alone (through the same -I), so __FILE__ and
 # std::source_location read as they do without batches.
 #
-# Files stay alone when they carry their own compile properties, or include
+# Files stay alone when they carry their own compile properties, include
 # the per-revision build information (a new revision would recompile the
-# whole batch). MORVEK_UNITY=OFF compiles every file alone.
+# whole batch) or X's headers (whose macros would reach the batch).
+# MORVEK_UNITY=OFF compiles every file alone.
 option(MORVEK_UNITY "Compile sources in batches of files" ON)
 set(MORVEK_UNITY_SIZE 16 CACHE STRING "Most files a batch holds")
 
@@ -40,7 +41,10 @@ function(morvek_unity out target root)
       set(own TRUE)
     else()
       file(STRINGS ${f} info REGEX "^#include \"build_info\\.hpp\"")
-      if(info)
+      # X's headers define None, Status, Bool and the like as macros, which
+      # would reach every file batched after them.
+      file(STRINGS ${f} x11 REGEX "^#include <(X11/|SDL2/SDL_syswm\\.h)")
+      if(info OR x11)
         set(own TRUE)
       endif()
     endif()

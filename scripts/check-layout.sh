@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # House rules that a compiler does not check:
-#  - only src/ui/shell and src/entry include SDL or GL headers;
+#  - only src/ui/shell and src/entry include SDL, GL or X headers;
 #  - nlohmann/json.hpp stays out of headers outside src/record;
 #  - no file includes a header of a higher module group, and the concept
 #    folders of a toolkit group include one another one way only;
@@ -10,9 +10,9 @@ root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 fail=0
 
-bad=$(grep -rlE '#\s*include\s*[<"](SDL2?/|SDL\.h|GLES|EGL/|GL/|KHR/)' src tests bench fuzz 2>/dev/null \
+bad=$(grep -rlE '#\s*include\s*[<"](SDL2?/|SDL\.h|GLES|EGL/|GL/|KHR/|X11/)' src tests bench fuzz 2>/dev/null \
   | grep -vE '^(src|tests)/ui/shell/|^src/entry/|^bench/support/shell/|^bench/(.*/)?shell_[^/]*$' || true)
-if [ -n "$bad" ]; then echo "SDL or GL included outside the shell:"; echo "$bad"; fail=1; fi
+if [ -n "$bad" ]; then echo "SDL, GL or X included outside the shell:"; echo "$bad"; fail=1; fi
 
 bad=$(grep -rlE '#\s*include\s*[<"]nlohmann/json' src --include='*.hpp' 2>/dev/null | grep -v '^src/core/record/' || true)
 if [ -n "$bad" ]; then echo "nlohmann/json.hpp in a header outside src/core/record:"; echo "$bad"; fail=1; fi

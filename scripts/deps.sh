@@ -38,6 +38,7 @@ PACKAGES=(
   libsndfile1-dev
   libssl-dev
   libsdl2-dev
+  libx11-dev
   libcurl4-openssl-dev
   libsqlite3-dev
   libzstd-dev
@@ -68,6 +69,7 @@ PACKAGES=(
   unzip
   xvfb
   xauth
+  xdotool
   unicode-data
   alsa-utils
   sound-theme-freedesktop

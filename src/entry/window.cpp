@@ -40,6 +40,7 @@
 #include "ui/screens/ios/life_cycle.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/shell/lost.hpp"
 #include "ui/shell/sdl_sound.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
@@ -64,6 +65,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Args ARGUMENTS;
+// The App the run's end shuts down, once it is made.
+ui::App* RUNNING = nullptr;
 
 // The frame's screen as the chrome, the map and the performance log read it.
 void note_screen(ui::shell::Shell& shell) {
@@ -147,6 +150,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     server_status::start_probe(ui::cloud_store::has_account());
     ui::App app = ui::App::create(std::move(assets), content);
+    RUNNING = &app;
     ui::analytics::session_start(float(shell.screen_size().w), float(shell.screen_size().h), app.audio.settings);
     ui::launch::start();
 
@@ -237,6 +241,13 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
 
 int open_window(const ui::shell::WindowConfig& config, Args args) {
     ARGUMENTS = std::move(args);
+    // The window or its display gone (destroyed from outside, the display's
+    // server ended) takes the orderly exit where it is found: no frame follows.
+    ui::shell::on_lost([](std::string_view why) {
+        if (RUNNING) exit_now(*RUNNING, why);
+        ui::App none;
+        exit_now(none, why);
+    });
     const std::optional<std::string> no_display = missing_display();
     if (no_display || ui::shell::run(config, amain) != 0) {
         if (no_display) diag::log("window: " + *no_display);

@@ -24,26 +24,33 @@ namespace {
 
 thread_local constinit std::size_t CAPACITY = 0;
 
-[[noreturn]] void destroyed() {
-    diag::panic(
-        "cannot access a Thread Local Storage value during or after destruction: this thread's state slots are gone");
-}
+// Rounds of the teardown: a value whose destructor reaches a slot already
+// torn down gets a fresh one, which the next round destroys; what is still
+// there after the last round (slots that keep making each other) is left.
+constexpr int TEARDOWN_ROUNDS = 8;
 
 // Destroyed at thread exit; its destructor tears the store down.
 struct Reaper {
     ~Reaper() {
         STATE = DESTROYED;
-        Entry* entries = ENTRIES;
-        std::size_t len = LEN;
+        // Values are destroyed in slot-number order, each where it lies: a
+        // destructor that reaches a later slot finds its value still there.
+        // The array may grow while a destructor runs, so it is read afresh.
+        for (int round = 0; round < TEARDOWN_ROUNDS; ++round) {
+            bool any = false;
+            for (std::size_t i = 0; i < LEN; ++i) {
+                const Entry e = ENTRIES[i];
+                if (!e.value) continue;
+                ENTRIES[i] = Entry{nullptr, nullptr, nullptr};
+                any = true;
+                e.destroy(e.value);
+            }
+            if (!any) break;
+        }
+        std::free(ENTRIES);
         ENTRIES = nullptr;
         LEN = 0;
         CAPACITY = 0;
-        // Values are destroyed in slot-number order; any access they make
-        // from here on sees a destroyed store.
-        for (std::size_t i = 0; i < len; ++i) {
-            if (entries[i].value) entries[i].destroy(entries[i].value);
-        }
-        std::free(entries);
     }
 };
 
@@ -57,18 +64,15 @@ uint64_t assign(std::atomic<uint64_t>& id) {
 }
 
 void reach() {
-    if (STATE == ALIVE) return;
-    if (STATE == DESTROYED) destroyed();
+    // A slot reached during or after the teardown gets a value all the same;
+    // one made after the teardown ended lives until the process does.
+    if (STATE != UNREGISTERED) return;
     static thread_local Reaper reaper;
     (void)reaper;
     STATE = ALIVE;
 }
 
 void* insert(uint64_t id, Entry fresh) {
-    if (STATE == DESTROYED) {
-        fresh.destroy(fresh.value);
-        destroyed();
-    }
     if (BORROW != 0) {
         fresh.destroy(fresh.value);
         already_borrowed();

@@ -2,8 +2,9 @@
 // only its initialiser and a process-wide slot number; each thread keeps its
 // own values in one growable array indexed by that number, built lazily on
 // the thread's first access and destroyed, in slot-number order, when the
-// thread ends. `Cell<T>` is the borrow-checked box for slots whose value is
-// changed through a closure (`with_borrow`, `with_borrow_mut`).
+// thread ends. A destructor may reach any slot then: one not yet destroyed
+// gives its value, one already destroyed a fresh value, destroyed in turn. `Cell<T>` is the borrow-checked box for
+// slots whose value is changed through a closure (`with_borrow`, `with_borrow_mut`).
 #pragma once
 
 #include <atomic>
@@ -39,7 +40,7 @@ template <class T>
 inline constexpr char TYPE_TAG = 0;
 
 uint64_t assign(std::atomic<uint64_t>& id);
-// Marks the store alive on first reach; panics when it is destroyed.
+// Marks the store alive on first reach.
 void reach();
 // Stores the new value unless the entry is filled; returns the value not
 // stored (to be destroyed by the caller) or null.
@@ -119,7 +120,7 @@ public:
         return std::forward<F>(f)(slot());
     }
 
-    // As `with`, but nothing once this thread's store has been destroyed.
+    // As `with`, but nothing once this thread's store is being torn down.
     template <class F>
     auto try_with(F&& f) const {
         using R = decltype(std::forward<F>(f)(slot()));

@@ -16,6 +16,7 @@
 #include "core/lab/flags.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_keys.hpp"
+#include "ui/shell/x11_watch.hpp"
 
 // g++ 12 sees the variant temporaries in pump() as maybe uninitialised.
 #ifndef __clang__
@@ -111,6 +112,8 @@ public:
         // and lowers an on-screen keyboard where there is one.
         SDL_StartTextInput();
         SDL_AddEventWatch(life_cycle, s.get());
+        // From here the window is the program's: its loss ends the run.
+        watch_x11(s->window_);
         return std::unique_ptr<Shell>(std::move(s));
     }
 

@@ -86,36 +86,42 @@ TEST(Local, InitMayUseOtherSlots) {
     std::thread([] { EXPECT_EQ(DERIVED.slot(), 11); }).join();
 }
 
-// Teardown: values die in slot-number order, and accesses from their
-// destructors see a destroyed store.
+// Teardown: values die in slot-number order, and their destructors may
+// reach any slot: a later one still holds its value, an earlier one gives a
+// fresh value, which dies in turn. A lookup that does not build sees none.
 std::vector<std::string> DEATHS;
-struct Noisy {
+struct Mark {
     std::string name;
-    ~Noisy() {
-        if (name.empty()) return;
-        bool got = COUNTER.try_with([](int&) { return true; }).has_value();
-        bool panicked = false;
-        try {
-            COUNTER.slot();
-        } catch (const diag::Panic&) {
-            panicked = true;
-        }
-        DEATHS.push_back(name + (got ? " saw" : " nothing") + (panicked ? " panic" : ""));
-    }
+    ~Mark();
 };
-constinit local::Local<Noisy> FIRST{[] { return Noisy{"first"}; }};
-constinit local::Local<Noisy> SECOND{[] { return Noisy{"second"}; }};
+constinit local::Local<Mark> EARLY{[] { return Mark{"early (fresh)"}; }};
+constinit local::Local<Mark> LATE{[] { return Mark{"late (fresh)"}; }};
+// What a destructor found in the other slot, or that reaching it panicked.
+std::string reached(const local::Local<Mark>& other) {
+    try {
+        return other.slot().name;
+    } catch (const diag::Panic&) {
+        return "a panic";
+    }
+}
+Mark::~Mark() {
+    if (name.empty()) return;
+    const bool looked = COUNTER.try_with([](int&) {});
+    if (name == "early") DEATHS.push_back("early saw " + reached(LATE) + (looked ? ", and the counter" : ""));
+    else if (name == "late") DEATHS.push_back("late saw " + reached(EARLY) + (looked ? ", and the counter" : ""));
+    else DEATHS.push_back(name + " died");
+}
 
-TEST(Local, TeardownGoesInNumberOrder) {
-    FIRST.number();
-    SECOND.number();
+TEST(Local, TeardownGoesInNumberOrderAndDestructorsReachAnySlot) {
+    EARLY.number();
+    LATE.number();
     DEATHS.clear();
     std::thread([] {
-        SECOND.slot();  // built first, numbered later
-        FIRST.slot();
+        LATE.slot().name = "late";  // built first, numbered later
+        EARLY.slot().name = "early";
         COUNTER.slot();
     }).join();
-    EXPECT_EQ(DEATHS, (std::vector<std::string>{"first nothing panic", "second nothing panic"}));
+    EXPECT_EQ(DEATHS, (std::vector<std::string>{"early saw late", "late saw early (fresh)", "early (fresh) died"}));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture) {
 
 void delete_texture(shell::Gpu& gpu, shell::TextureId texture) {
     if (texture == 0) return;
-    sizes().forget(SizeKey{gpu.instance(), texture});
+    // Through the slot, not the hot path's address: the values that own
+    // textures delete them as the thread ends, maybe after this slot's value.
+    SIZES.slot().forget(SizeKey{gpu.instance(), texture});
     sprite_alpha::forget(texture);
     gpu.delete_texture(texture);
 }

@@ -323,28 +323,37 @@ TEST(GlobalKeys, AllowedFollowsContextKindAndFlags) {
     EXPECT_EQ(app.key_flags(), GAME) << "a timed wait";
 }
 
+// Held as a hand holds a chord, and pressed and let go within one frame (a
+// quick chord on a slow machine): both act.
 TEST(DisplayKeys, AltEnterCyclesTheModeAndCtrlZeroResetsTheScale) {
-    HeadlessShell shell;
-    FrameScript script;
-    for (uint64_t f : {1, 3, 5}) script.key_down(f, Key::LeftAlt).key(f, Key::Enter).key_up(f + 1, Key::LeftAlt);
-    script.key_down(7, Key::LeftControl).key(7, Key::Num0).key_up(8, Key::LeftControl);
-    shell.set_script(std::move(script));
-    App app = title_app();
-    app.audio.settings.ui_scale = 2;
-    std::vector<ui::display::DisplayMode> modes;
-    std::vector<std::string> notices;
-    frames(shell, 9, [&](int f) {
-        app.frame();
-        if (f % 2 == 1 && f < 7) {
-            modes.push_back(app.audio.settings.display);
-            notices.push_back(ui::display::NOTICE.slot()->text);
-        }
-    });
-    using M = ui::display::DisplayMode;
-    EXPECT_EQ(modes, (std::vector<M>{M::Borderless, M::Fullscreen, M::Windowed}));
-    EXPECT_EQ(notices[0], "Screen: Borderless");
-    EXPECT_EQ(app.audio.settings.ui_scale, 0);
-    EXPECT_EQ(ui::display::NOTICE.slot()->text, "Interface scale: Auto");
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "each chord within one frame" : "each chord held");
+        HeadlessShell shell;
+        FrameScript script;
+        const auto chord = [&](uint64_t f, Key modifier, Key k) {
+            if (quick) script.key_down(f, modifier).key_down(f, k).key_up(f, k).key_up(f, modifier);
+            else script.key_down(f, modifier).key(f, k).key_up(f + 1, modifier);
+        };
+        for (uint64_t f : {1, 3, 5}) chord(f, Key::LeftAlt, Key::Enter);
+        chord(7, Key::LeftControl, Key::Num0);
+        shell.set_script(std::move(script));
+        App app = title_app();
+        app.audio.settings.ui_scale = 2;
+        std::vector<ui::display::DisplayMode> modes;
+        std::vector<std::string> notices;
+        frames(shell, 9, [&](int f) {
+            app.frame();
+            if (f % 2 == 1 && f < 7) {
+                modes.push_back(app.audio.settings.display);
+                notices.push_back(ui::display::NOTICE.slot()->text);
+            }
+        });
+        using M = ui::display::DisplayMode;
+        EXPECT_EQ(modes, (std::vector<M>{M::Borderless, M::Fullscreen, M::Windowed}));
+        EXPECT_EQ(notices[0], "Screen: Borderless");
+        EXPECT_EQ(app.audio.settings.ui_scale, 0);
+        EXPECT_EQ(ui::display::NOTICE.slot()->text, "Interface scale: Auto");
+    }
 }
 
 TEST(Chores, AModSwitchEndingWithoutAResultLeavesTheBaseGame) {

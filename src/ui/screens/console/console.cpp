@@ -124,8 +124,7 @@ InputResult Console::input(bool may_take_keyboard) {
             k.escape = widgets::esc_pressed();
             k.enter = widgets::enter_pressed();
             k.tab = key(shell::Key::Tab);
-            k.shift = frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
-                      frame_input::is_key_down(uint16_t(shell::Key::RightShift));
+            k.shift = widgets::shift_held();
             k.up = key(shell::Key::Up);
             k.down = key(shell::Key::Down);
             const float wheel = widgets::wheel();

@@ -29,10 +29,7 @@ bool query_focused() {
 }
 
 bool key_now(shell::Key k) { return frame_input::is_key_pressed(uint16_t(k)); }
-bool shift_now() {
-    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
-           frame_input::is_key_down(uint16_t(shell::Key::RightShift));
-}
+bool shift_now() { return widgets::shift_held(); }
 
 }  // namespace
 

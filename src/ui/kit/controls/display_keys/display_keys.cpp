@@ -6,6 +6,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -16,10 +17,10 @@
 namespace ui::display_keys {
 
 namespace {
-// The modifier physically down or held by the synthetic input state, and one
-// of the keys pressed this frame.
+// The modifier down at some moment of the frame (physically or through the
+// synthetic input state), and one of the keys pressed this frame.
 bool chord(shell::Key left, shell::Key right, shell::Key key, shell::Key pad) {
-    const bool held = frame_input::is_key_down(uint16_t(left)) || frame_input::is_key_down(uint16_t(right));
+    const bool held = widgets::key_in_frame(uint16_t(left)) || widgets::key_in_frame(uint16_t(right));
     return held && (frame_input::is_key_pressed(uint16_t(key)) || frame_input::is_key_pressed(uint16_t(pad)));
 }
 }  // namespace

@@ -31,7 +31,6 @@ using text_edit::char_count;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 constexpr uint16_t letter(char c) { return uint16_t(c); }
 
-bool shift_held() { return key_in_frame(K(Key::LeftShift)) || key_in_frame(K(Key::RightShift)); }
 bool pressed_now() { return press_allowed() && frame_input::is_mouse_button_pressed(0); }
 
 std::string selection_of(const std::string& text, const TextEdit& s) {

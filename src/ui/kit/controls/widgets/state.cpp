@@ -147,6 +147,8 @@ bool key_in_frame(KeyCode k) {
     return frame_input::is_key_down(k) || frame_input::is_key_pressed(k) || frame_input::get_keys_released().count(k);
 }
 
+bool shift_held() { return key_in_frame(K(Key::LeftShift)) || key_in_frame(K(Key::RightShift)); }
+
 bool shortcut_held() {
     const auto held = [](Key k) { return key_in_frame(K(k)); };
     const bool ctrl = held(Key::LeftControl) || held(Key::RightControl) || held(Key::LeftSuper) ||

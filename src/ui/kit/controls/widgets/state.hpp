@@ -156,6 +156,8 @@ bool ok_key_released();
 // slow machine) still counts its modifier.
 bool key_in_frame(KeyCode k);
 bool shortcut_held();
+// Either Shift down at some moment of this frame.
+bool shift_held();
 uint64_t key_repeat(KeyCode k);
 void track_held_key();
 bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,

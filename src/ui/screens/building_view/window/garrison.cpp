@@ -29,10 +29,7 @@ namespace {
 
 constexpr shell::Color GARRISON_RED{1.0f, 0.33f, 0.25f, 1}, GARRISON_TEAL{0.4f, 1.0f, 0.8f, 1};
 
-bool shift_held() {
-    using shell::Key;
-    return frame_input::is_key_down(uint16_t(Key::LeftShift)) || frame_input::is_key_down(uint16_t(Key::RightShift));
-}
+using widgets::shift_held;
 
 // A refusal worded by the install's "Army" section at a line of its own, in
 // an interface that is not English; else the English text.

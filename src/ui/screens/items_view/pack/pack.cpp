@@ -52,8 +52,7 @@ void item_sound(const rules::content::Content& content, uint32_t item) {
 // Through the input layer, so a Shift held on the on-screen keys counts too.
 bool shift_down() {
     if (frame_input::HELD.slot()) return false;
-    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
-           frame_input::is_key_down(uint16_t(shell::Key::RightShift));
+    return widgets::shift_held();
 }
 
 namespace {

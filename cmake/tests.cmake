@@ -98,16 +98,6 @@ foreach(bin IN LISTS test_bins)
     # The tests' own code is checks and set-up, the work they check is in the
     # libraries: -Og compiles it in about two thirds of -O2's time.
     target_compile_options(${exe} PRIVATE -Og)
-    # Every test file starts with the test framework and the same few
-    # standard headers: parse them once per binary.
-    if(MORVEK_TEST_PCH)
-      target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <optional> <filesystem> <functional>)
-      # Through a precompiled header g++ 12 no longer treats libstdc++ as a
-      # system header and reports its known false bounds warnings.
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${exe} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
-      endif()
-    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${bin} ${MORVEK_TEST_ENV_MODS_${bin}})
@@ -178,11 +168,18 @@ set_tests_properties(lines.script PROPERTIES LABELS layout)
 # The cross-compiler check's own binary: the fixed battles' tests and the
 # rule groups they link, not every game test. The clang builds of
 # scripts/clang-determinism.sh build only this; the g++ build runs the same
-# tests in morvek_tests_game and leaves it out.
-add_executable(morvek_tests_determinism EXCLUDE_FROM_ALL
-  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/determinism_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/log_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/max_ai/choice_test.cpp)
+# tests in morvek_tests_game and leaves it out. The test files are those of
+# the list the script takes its tests from.
+set(determinism_list ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/determinism.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${determinism_list})
+file(STRINGS ${determinism_list} determinism_rows REGEX "^[^#]")
+set(determinism_srcs "")
+foreach(row IN LISTS determinism_rows)
+  string(REGEX MATCH "^[^ ]+" file "${row}")
+  list(APPEND determinism_srcs ${CMAKE_SOURCE_DIR}/tests/${file})
+endforeach()
+list(REMOVE_DUPLICATES determinism_srcs)
+add_executable(morvek_tests_determinism EXCLUDE_FROM_ALL ${determinism_srcs})
 target_link_libraries(morvek_tests_determinism PRIVATE morvek_game morvek_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
 
 # The battle's end positions under clang at -O0 and -O2: ./test builds the
@@ -190,3 +187,7 @@ target_link_libraries(morvek_tests_determinism PRIVATE morvek_game morvek_test_p
 # --build), so this test only runs them against the goldens.
 add_test(NAME determinism.clang COMMAND ${CMAKE_SOURCE_DIR}/scripts/clang-determinism.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77)
+# The clang trees' and the other build folders' one way to be configured
+# (scripts/build-env.sh), on a small project of its own.
+add_test(NAME build_env.script COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/build_env_test.sh)
+set_tests_properties(build_env.script PROPERTIES LABELS build)

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Measures what a clean build costs in CPU seconds, per module group: a fresh
-# build folder without ccache (so, as on a fresh clone without it, the tests
-# get precompiled headers), every compile and link step run under this
+# build folder without ccache, every compile and link step run under this
 # script's --step mode, which records the step's user+sys CPU time and its
 # peak resident memory (that of its largest process: cc1plus, ld). Wall time
 # would count the other builds sharing the machine; CPU time does not. Beside
@@ -125,7 +124,7 @@ rm -rf "$dir"
 export MORVEK_COST_LOG=$dir/cost-steps.txt
 step="$root/scripts/build-cost.sh;--step"
 # CCACHE set to OFF (a found-looking value, so it is not searched for) keeps the project from putting ccache in
-# front of the compiler (and turns the tests' precompiled headers on).
+# front of the compiler.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_WERROR=ON \
   -DCCACHE=OFF \
   "-DCMAKE_C_COMPILER_LAUNCHER=$step" "-DCMAKE_CXX_COMPILER_LAUNCHER=$step" \

@@ -4,16 +4,7 @@
 # MORVEK_BUILD=play the player's build in build-play/ (./run's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Relative paths in the cache keys, so another clone of the project, and the
-# other build folder beside this one, reuse this machine's ccache.
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=true
-# On a miss the cache's default ways cost a cold build a fifth more CPU: a
-# second preprocessor pass to hash the file, and compressing every object.
-# The depend mode takes the compiler's own dependency list instead, and
-# objects are kept as they are (a whole build's fit the default 5 GB).
-export CCACHE_DEPEND=true
-export CCACHE_NOCOMPRESS=true
+. scripts/build-env.sh
 # MORVEK_JOBS caps the parallel compilers (several builds sharing a machine).
 jobs=${MORVEK_JOBS:-$(nproc)}
 kind=${MORVEK_BUILD:-dev}
@@ -42,15 +33,11 @@ case "$kind" in
     exit 2
     ;;
 esac
-# MORVEK_BUILD_DIR names another build folder, configured once with the
-# extra CMake arguments in MORVEK_CMAKE_ARGS (scripts/sanitize.sh).
+# MORVEK_BUILD_DIR names another build folder, configured with the extra
+# CMake arguments in MORVEK_CMAKE_ARGS (scripts/sanitize.sh).
 dir=${MORVEK_BUILD_DIR:-$default_dir}
 # Warnings in our code fail both builds.
-cache="$dir/CMakeCache.txt"
-if ! grep -qx 'MORVEK_WERROR:BOOL=ON' "$cache" 2>/dev/null || ! grep -qx "MORVEK_DEV_NET:BOOL=$net" "$cache" ||
-   ! grep -qxF "MORVEK_PROJECT:STRING=$project" "$cache"; then
-  # shellcheck disable=SC2086
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_WERROR=ON "-DMORVEK_DEV_NET=$net" \
-    "-DMORVEK_PROJECT=$project" ${MORVEK_CMAKE_ARGS:-} >/dev/null
-fi
+# shellcheck disable=SC2086
+configure "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_WERROR=ON "-DMORVEK_DEV_NET=$net" \
+  "-DMORVEK_PROJECT=$project" ${MORVEK_CMAKE_ARGS:-}
 cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}

@@ -33,23 +33,19 @@ fi
 # them.
 out=${1:-build}
 target=morvek_tests_determinism
-# The search AI's play on several threads is the same code at every level:
-# at -O0, where it is slowest, only its one-thread play is compared.
-filter_O0='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.OneThreadPlaysTheGolden'
-filter_O2='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
-# The cache as scripts/build.sh sets it.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_DEPEND=true CCACHE_NOCOMPRESS=true
+# The fixed battles' tests, each with the level it is compared at or none
+# for both; cmake/tests.cmake builds the test binary from the files the list
+# names.
+list=tests/game/rules/battle/determinism.txt
+. scripts/build-env.sh
 failed=""
 for opt in O0 O2; do
   dir=$out/clang-$opt
   if ((build)); then
-    if ! grep -qx "CMAKE_CXX_FLAGS:STRING=-$opt" "$dir/CMakeCache.txt" 2>/dev/null ||
-      ! grep -qx "MORVEK_UNITY_SIZE:STRING=64" "$dir/CMakeCache.txt"; then
-      # Batches of up to 64 files: the rule groups build so at -O0, where
-      # parsing is most of the work, in half the CPU of batches of 8.
-      CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF -DMORVEK_UNITY_SIZE=64 >/dev/null
-    fi
+    # Batches of up to 64 files: the rule groups build so at -O0, where
+    # parsing is most of the work, in half the CPU of batches of 8.
+    CC=clang CXX=clang++ configure "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-$opt" \
+      -DMORVEK_WERROR=OFF -DMORVEK_UNITY_SIZE=64
     echo "clang-determinism: building $dir ($target, clang -$opt)"
     cmake --build "$dir" -j "${MORVEK_JOBS:-$(nproc)}" --target "$target"
     continue
@@ -65,16 +61,26 @@ for opt in O0 O2; do
     echo "clang-determinism: $dir was out of date (scripts/clang-determinism.sh --build shows the build's progress)"
   fi
   echo "clang -$opt:"
-  filter=filter_$opt
-  # A pattern that no longer names a test would pass unseen.
-  IFS=: read -ra patterns <<<"${!filter}"
-  for p in "${patterns[@]}"; do
-    if ! "$dir/$target" --gtest_list_tests --gtest_filter="$p" | grep -q '^  '; then
-      echo "clang-determinism: no test matches $p"
+  filter=""
+  while read -r file pattern only; do
+    case "$file" in "" | "#"*) continue ;; esac
+    if [ -z "$pattern" ]; then
+      echo "clang-determinism: $file has no test pattern ($list)"
       exit 1
     fi
-  done
-  "$dir/$target" --gtest_filter="${!filter}" || failed+=" -$opt"
+    case "$only" in "" | "$opt") ;; O0 | O2) continue ;; *)
+      echo "clang-determinism: \"$only\" is not a level, O0 or O2 ($list: $pattern)"
+      exit 1
+      ;;
+    esac
+    # A pattern that no longer names a test would pass unseen.
+    if ! "$dir/$target" --gtest_list_tests --gtest_filter="$pattern" </dev/null | grep -q '^  '; then
+      echo "clang-determinism: no test matches $pattern ($list)"
+      exit 1
+    fi
+    filter+="${filter:+:}$pattern"
+  done <"$list"
+  "$dir/$target" --gtest_filter="$filter" || failed+=" -$opt"
 done
 if [ -n "$failed" ]; then
   echo "clang-determinism: the clang build at$failed plays otherwise than the goldens the g++ build checks"

@@ -3,12 +3,9 @@
 #   scripts/fuzz.sh <name> [libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# As scripts/build.sh: relative cache keys, so another clone's fuzz build
-# reuses this machine's ccache.
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=true
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVEK_FUZZ=ON -DMORVEK_TESTS=OFF -DMORVEK_WERROR=ON >/dev/null
+. scripts/build-env.sh
+CC=clang CXX=clang++ configure build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEK_FUZZ=ON -DMORVEK_TESTS=OFF \
+  -DMORVEK_WERROR=ON
 cmake --build build/fuzz -j "${MORVEK_JOBS:-$(nproc)}"
 if [ $# -gt 0 ]; then
   name=$1; shift

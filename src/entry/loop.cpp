@@ -62,10 +62,10 @@ namespace script = ui::app::script;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// The script's input lines as shell events on the shell's frame numbers.
-ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint64_t first_frame) {
+// The script's input lines as shell events on the shell's frame numbers,
+// added to `out`.
+void add_input(ui::shell::FrameScript& out, const std::vector<script::Line>& lines, uint64_t first_frame) {
     using namespace ui::shell;
-    FrameScript out;
     for (const script::Line& line : lines) {
         const uint64_t f = first_frame + line.frame;
         std::visit(
@@ -97,7 +97,6 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
             },
             line.command);
     }
-    return out;
 }
 
 // A line that may hold its frame: a shot waits for the background jobs, an
@@ -298,38 +297,22 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // interface's time when its until began looking for its text.
     uint64_t settle_frames = 0;
     std::optional<double> looking_since;
-    // The hand's events still to come from the script as last given (the
-    // releases of what a line pressed), from the absolute frame `from` on,
-    // each `by` frames later. Nothing else of it lies beyond the frame a
-    // wait holds: a part ends at its waiting line, and a line's hand is up
-    // a few frames after it.
-    const auto hand_left = [&](const ui::shell::FrameScript& script, uint64_t from, uint64_t by) {
-        ui::shell::FrameScript out;
-        for (uint64_t f = from; f <= from + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
-            for (const ui::shell::InputEvent& e : script.events(f)) out.at(f + by, e);
-        return out;
-    };
     // The script's input from one line that may wait (or the start) up to
-    // and with the next one's frame, with what the hand still holds from
-    // before it: its releases keep their frames, so a click or a key comes
-    // up as it would have while an until looked for its text.
+    // and with the next one's frame, after what is still to come of the
+    // script before it: the hand's releases keep their frames, so a click or
+    // a key comes up as it would have while an until looked for its text.
     const auto segment = [&](std::optional<uint64_t> after, const ui::shell::FrameScript& before) {
         const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
         std::optional<uint64_t> end;
         for (const script::Line& l : config.script)
             if (later(l) && may_wait(l) && (!end || l.frame < *end)) end = l.frame;
         std::vector<script::Line> part;
-        uint64_t last = 0;
         for (const script::Line& l : config.script)
-            if (later(l) && (!end || l.frame <= *end)) {
-                part.push_back(l);
-                last = std::max(last, l.frame);
-            }
-        const uint64_t next = first_frame + frames, base = first_frame + held;
-        ui::shell::FrameScript out = hand_left(before, next, 0);
-        const ui::shell::FrameScript fresh = input_script(part, base);
-        for (uint64_t f = next; f <= base + last + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
-            for (const ui::shell::InputEvent& e : fresh.events(f)) out.at(f, e);
+            if (later(l) && (!end || l.frame <= *end)) part.push_back(l);
+        // Pressed again before it came up, a key or a button comes up first,
+        // as within a part.
+        ui::shell::FrameScript out = before.from(first_frame + frames, 0);
+        add_input(out, part, first_frame + held);
         return out;
     };
     // The shell's script as last given, with the clicks of the answers.
@@ -464,7 +447,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             // The hand stands still with the clock while the jobs settle, so
             // what it holds comes up as many frames after as it would have.
             if (settling) {
-                given = hand_left(given, first_frame + frames, 1);
+                given = given.from(first_frame + frames, 1);
                 shell.set_script(given);
             }
         } else if (waits) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -443,6 +444,34 @@ TEST(MainLoop, KeysAndButtonsHeldAtAWaitingLineComeUp) {
     fs::current_path(here);
 }
 
+// Pressed again before it came up, a key or a button comes up first, also
+// when a shot line lies between the two presses (the lines after it take
+// over the script there).
+TEST(MainLoop, APressRepeatedOverAWaitingLineComesUpBeforeItGoesDownAgain) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    for (const char* script :
+         {"2 key Backspace\n4 key Backspace\n20 quit\n", "2 key Backspace\n3 shot a.png\n4 key Backspace\n20 quit\n",
+          "2 click left 5 5\n3 shot a.png\n5 click left 5 5\n20 quit\n"}) {
+        SCOPED_TRACE(script);
+        HeadlessShell shell;
+        std::string seen;
+        shell.on_raw_event([&](const ui::shell::InputEvent& e) {
+            if (const auto* k = std::get_if<ui::shell::KeyEvent>(&e); k && k->key == ui::shell::Key::Backspace)
+                seen += k->down ? "down " : "up ";
+            if (const auto* b = std::get_if<ui::shell::MouseButtonEvent>(&e)) seen += b->down ? "down " : "up ";
+        });
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit");
+        EXPECT_EQ(seen, "down up down up ");
+    }
+    fs::current_path(here);
+}
+
 TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
     morvek_test::TempDir tmp;
     const fs::path here = fs::current_path();
@@ -650,6 +679,41 @@ TEST(Switches, RunScriptLinesAreCheckedWithTheirLineNumbers) {
         ASSERT_TRUE(std::holds_alternative<ui::app::ScriptError>(r)) << text;
         EXPECT_EQ(std::get<ui::app::ScriptError>(r).line, line) << text;
     }
+}
+
+// The script takes the key window's names of its keys and adds its own: a
+// name of the key window must stay that key, a sign and its name one key,
+// and no two of the names the README gives one key.
+TEST(Switches, TwoNamesOfAKeyInARunScriptAreOneKey) {
+    using ui::app::script_key;
+    for (int i = 0; i < ui::keymap::BINDABLE; ++i) {
+        const uint16_t key = ui::keymap::bindable_key(i);
+        const std::string_view name = *ui::keymap::key_name(key);
+        EXPECT_EQ(script_key(name), key) << name;
+    }
+    // A printable key's code is its character.
+    for (char sign : std::string_view("=-,./;[]\\`'")) {
+        const std::string name(1, sign);
+        EXPECT_EQ(script_key(name), uint16_t(uint8_t(sign))) << name;
+        EXPECT_TRUE(ui::keymap::key_name(uint16_t(uint8_t(sign)))) << name;
+    }
+    EXPECT_EQ(script_key("Grave"), script_key("GraveAccent"));
+
+    const char* documented[] = {"A",         "Z",      "0",        "9",         "F1",         "F12",        "Enter",
+                                "Escape",    "Tab",    "Space",    "Backspace", "Delete",     "Insert",     "Home",
+                                "End",       "PageUp", "PageDown", "Pause",     "Up",         "Down",       "Left",
+                                "Right",     "Alt",    "Ctrl",     "Shift",     "Minus",      "Equal",      "Period",
+                                "Kp0",       "Kp9",    "KpEnter",  "KpAdd",     "KpSubtract", "KpMultiply", "KpDivide",
+                                "KpDecimal", "KpEqual"};
+    std::map<uint16_t, std::string_view> named;
+    for (const char* name : documented) {
+        const std::optional<uint16_t> key = script_key(name);
+        ASSERT_TRUE(key) << name;
+        const auto [at, fresh] = named.emplace(*key, name);
+        EXPECT_TRUE(fresh) << name << " is " << at->second;
+    }
+    for (const char* bad : {"F0", "F01", "F13", "Kp10", "enter", "Hyper", "", "+"})
+        EXPECT_FALSE(script_key(bad)) << bad;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
@@ -127,26 +128,25 @@ std::optional<Series> parse_series(std::string_view text, uint64_t settle) {
 }
 
 std::optional<uint16_t> script_key(std::string_view name) {
+    // The key window's names (A, 7, F10, Tab, Minus, GraveAccent ...) first.
+    if (auto key = keymap::key_by_name(name)) return key;
+    // Other spellings of those.
+    static constexpr std::pair<std::string_view, std::string_view> ALIASES[] = {
+        {"Grave", "GraveAccent"}, {"`", "GraveAccent"},  {"=", "Equal"},      {"-", "Minus"},
+        {",", "Comma"},           {".", "Period"},       {"/", "Slash"},      {";", "Semicolon"},
+        {"[", "LeftBracket"},     {"]", "RightBracket"}, {"\\", "Backslash"}, {"'", "Apostrophe"},
+    };
+    for (const auto& [alias, named] : ALIASES)
+        if (alias == name) return keymap::key_by_name(named);
+    // The keys no action is bound to.
     using shell::Key;
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return uint16_t(uint16_t(Key::A) + (c - 'A'));
-        if (c >= '0' && c <= '9') return uint16_t(uint16_t(Key::Num0) + (c - '0'));
-    }
-    if (name.size() >= 2 && name[0] == 'F') {
-        auto n = parse_count(name.substr(1));
-        if (n && *n >= 1 && *n <= 12 && name[1] != '+') return uint16_t(uint16_t(Key::F1) + (*n - 1));
-        return std::nullopt;
-    }
     struct Named {
         std::string_view name;
         Key key;
     };
-    static constexpr Named NAMES[] = {
+    static constexpr Named UNBOUND[] = {
         {"Enter", Key::Enter},
         {"Escape", Key::Escape},
-        {"Tab", Key::Tab},
-        {"Space", Key::Space},
         {"Backspace", Key::Backspace},
         {"Up", Key::Up},
         {"Down", Key::Down},
@@ -155,8 +155,6 @@ std::optional<uint16_t> script_key(std::string_view name) {
         {"Alt", Key::LeftAlt},
         {"Ctrl", Key::LeftControl},
         {"Shift", Key::LeftShift},
-        {"Grave", Key::GraveAccent},
-        {"Comma", Key::Comma},
         {"Home", Key::Home},
         {"Delete", Key::Delete},
         {"End", Key::End},
@@ -164,17 +162,6 @@ std::optional<uint16_t> script_key(std::string_view name) {
         {"PageDown", Key::PageDown},
         {"Insert", Key::Insert},
         {"Pause", Key::Pause},
-        {"=", Key::Equal},
-        {"-", Key::Minus},
-        {",", Key::Comma},
-        {".", Key::Period},
-        {"/", Key::Slash},
-        {";", Key::Semicolon},
-        {"[", Key::LeftBracket},
-        {"]", Key::RightBracket},
-        {"\\", Key::Backslash},
-        {"`", Key::GraveAccent},
-        {"'", Key::Apostrophe},
         {"KpEnter", Key::KpEnter},
         {"KpAdd", Key::KpAdd},
         {"KpSubtract", Key::KpSubtract},
@@ -183,13 +170,12 @@ std::optional<uint16_t> script_key(std::string_view name) {
         {"KpDecimal", Key::KpDecimal},
         {"KpEqual", Key::KpEqual},
     };
-    for (const Named& n : NAMES)
+    for (const Named& n : UNBOUND)
         if (n.name == name) return uint16_t(n.key);
     // The keypad's digits, Kp0 to Kp9.
     if (name.size() == 3 && name.substr(0, 2) == "Kp" && name[2] >= '0' && name[2] <= '9')
         return uint16_t(uint16_t(Key::Kp0) + (name[2] - '0'));
-    // The names the key window shows (Minus, Equal, Period ...).
-    return keymap::key_by_name(name);
+    return std::nullopt;
 }
 
 std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_view text) {

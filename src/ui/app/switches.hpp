@@ -125,9 +125,11 @@ struct ScriptError {
 // Blank lines and lines starting with "#" are skipped.
 std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_view text);
 
-// The key names the script knows: "A" to "Z", "0" to "9", "F1" to "F12",
-// "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left",
-// "Right", "Alt", "Ctrl", "Shift".
+// The key names the script knows: the key window's ("A" to "Z", "0" to "9",
+// "F1" to "F12", "Tab", "Minus", "GraveAccent" ...), the signs ("=", "`" ...)
+// and "Grave" for those, and keys no action is bound to ("Enter", "Escape",
+// "Backspace", the arrows "Up" ..., "Alt", "Ctrl", "Shift", "Home" ..., the
+// keypad's "Kp0" to "Kp9", "KpEnter" ...).
 std::optional<uint16_t> script_key(std::string_view name);
 
 }  // namespace ui::app

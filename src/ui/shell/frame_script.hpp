@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "ui/shell/input.hpp"
@@ -59,15 +60,25 @@ public:
     const std::vector<InputEvent>& events(uint64_t frame) const;
     bool empty() const { return frames_.empty(); }
 
+    // What is still to come from `frame` on, `by` frames later, with what the
+    // hand holds till then: a press of it comes up first as in this script.
+    FrameScript from(uint64_t frame, uint64_t by) const;
+
 private:
+    // What a hand holds down: a key, or a mouse button.
+    struct Button {
+        uint8_t number = 0;
+        auto operator<=>(const Button&) const = default;
+    };
+    using Held = std::variant<Key, Button>;
     // A hand's press: lets go of what it still holds before `frame`'s press
     // (the same key or button pressed again), then presses.
-    void press(uint64_t frame, uint32_t what, InputEvent down, InputEvent up, uint64_t up_frame);
+    void press(uint64_t frame, Held what, InputEvent down, InputEvent up, uint64_t up_frame);
 
     std::map<uint64_t, std::vector<InputEvent>> frames_;
-    // The hand's releases still to come: what (a key, or a button above
-    // 0x10000) and the frame its release was put on.
-    std::map<uint32_t, uint64_t> hand_up_;
+    // The hand's releases still to come: what it holds and the frame its
+    // release was put on.
+    std::map<Held, uint64_t> hand_up_;
 };
 
 }  // namespace ui::shell

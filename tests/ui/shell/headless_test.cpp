@@ -112,6 +112,63 @@ TEST(FrameScript, TheHandHoldsClicksAndKeys) {
     }
 }
 
+// A frame's keys, buttons and pointer moves as text, to compare two scripts.
+std::string shown(const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const InputEvent& e : events) {
+        if (const auto* k = std::get_if<KeyEvent>(&e))
+            out += "key " + std::to_string(int(k->key)) + (k->down ? " down; " : " up; ");
+        else if (const auto* b = std::get_if<MouseButtonEvent>(&e))
+            out += "button " + std::to_string(b->button) + (b->down ? " down at " : " up at ") + std::to_string(b->x) +
+                   " " + std::to_string(b->y) + "; ";
+        else if (const auto* m = std::get_if<MouseMoveEvent>(&e))
+            out += "move to " + std::to_string(m->x) + " " + std::to_string(m->y) + "; ";
+        else out += "another event; ";
+    }
+    return out;
+}
+
+// What is still to come of a script from a frame after its last line, asked
+// of it, is what the frames up to HAND_HOLD_FRAMES + 1 after that held (the
+// hand's releases, a click's press), `by` frames later; and a press there of
+// what the hand still holds comes up first, as in the script it came from.
+TEST(FrameScript, WhatIsStillToComeIsTheHandsEventsAndHolds) {
+    constexpr uint64_t H = HAND_HOLD_FRAMES;
+    struct Case {
+        const char* what;
+        FrameScript script;
+        uint64_t last_line;
+        // The same press again, on a frame.
+        FrameScript& (*again)(FrameScript&, uint64_t);
+    };
+    const auto key = [](FrameScript& s, uint64_t f) -> FrameScript& { return s.key(f, Key::Enter); };
+    const auto click = [](FrameScript& s, uint64_t f) -> FrameScript& { return s.click(f, 0, 31, 41); };
+    const Case cases[] = {
+        {"a click", FrameScript().click(1, 0, 30, 40), 1, click},
+        {"a key", FrameScript().key(1, Key::Enter), 1, key},
+        {"a click pressed again before its release", FrameScript().click(1, 0, 30, 40).click(3, 0, 30, 40), 3, click},
+        {"a key pressed again before its release", FrameScript().key(1, Key::Enter).key(3, Key::Enter), 3, key},
+    };
+    const auto same = [](const FrameScript& a, const FrameScript& b) {
+        for (uint64_t f = 0; f < 60; ++f) EXPECT_EQ(shown(a.events(f)), shown(b.events(f))) << "frame " << f;
+    };
+    for (const Case& c : cases)
+        for (uint64_t from = c.last_line + 1; from <= c.last_line + H + 3; ++from)
+            for (uint64_t by : {0u, 1u, 5u}) {
+                SCOPED_TRACE(std::string(c.what) + ", from " + std::to_string(from) + " by " + std::to_string(by));
+                FrameScript scanned;
+                for (uint64_t f = from; f <= from + H + 1; ++f)
+                    for (const InputEvent& e : c.script.events(f)) scanned.at(f + by, e);
+                same(c.script.from(from, by), scanned);
+                for (uint64_t again = from; again <= from + H + 1; ++again) {
+                    SCOPED_TRACE("pressed again at " + std::to_string(again));
+                    FrameScript whole = c.script;
+                    FrameScript rest = c.script.from(from, by);
+                    same(c.again(whole, again).from(from, by), c.again(rest, again + by));
+                }
+            }
+}
+
 TEST(FrameScript, RawListenersSeeEveryEventAndTheMinimisedWindow) {
     HeadlessShell shell;
     int minimised = 0, events = 0;

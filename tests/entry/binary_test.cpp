@@ -611,16 +611,16 @@ TEST_F(Program, AnOptionWithoutItsValueEndsWithTheUsage) {
 }
 
 // "--trailer" with nothing after it takes the shot variable, which names
-// the shot; the preview is 640 wide, here twice the shot's 320 x 200.
+// the shot; the preview is 640 wide, here twice the shot's 320 x 200. The
+// run's line stands in the run log, its path in debug form, and not on the
+// terminal; without an install the map is not in it.
 TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
-    write_file(home / "small.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
-    ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "small.shot"}}), 2) << err;
-    EXPECT_NE(err.find("] trailer: Preview of \"small.shot\": 30 frames at 30 fps, 640x400\n"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"),
-              std::string::npos)
-        << err;
+    write_file(home / "sm\"all.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
+    ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "sm\"all.shot"}}), 2) << err;
+    const std::string line = "] trailer: Preview of Some(\"sm\\\"all.shot\"): 30 frames at 30 fps, 640x400\n";
+    EXPECT_NE(read_file(log).find(line), std::string::npos) << read_file(log);
+    EXPECT_EQ(err.find("trailer: Preview of"), std::string::npos) << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
 }
 
 // A replay that needs an install where there is none: the demo, named as a
@@ -1046,10 +1046,7 @@ TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
     write_file(home / "a.shot", "map Some Map\nsize 64x64\nfps 30\nduration 1s\n");
     // Without an install the shot cannot play its map, and says why.
     ASSERT_EQ(run({"--trailer", "a.shot"}), 2) << err;
-    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"),
-              std::string::npos)
-        << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
               std::string::npos)

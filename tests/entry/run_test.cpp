@@ -4151,17 +4151,15 @@ TEST_F(ScriptedRun, ATrailerWithAnEncoderFfmpegLacksEncodesWithLibx264AndSaysSo)
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the
-// standard error, code 2, and no output; without an install it says there is
-// none, and what a shot plays then.
+// standard error, code 2, and no output; without an install as with one
+// that lacks the map.
 TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     // Without an install first: a found one is remembered for the next run.
     for (const bool install : {false, true}) {
         if (install) qm_dir = three_map_install(tmp.path() / "install");
         PLAY(runs / "trailer_no_map" / "script.run", 2);
-        const std::string why = install ? "trailer: no map Nowhere in the install"
-                                        : "trailer: no install was found for the map Nowhere; without an install, a "
-                                          "shot plays a saved game (`save <file>`)";
+        const std::string why = "trailer: no map Nowhere in the install";
         // Said once, where the run was started, as a line of its own.
         const size_t said = err.find(why + "\n");
         ASSERT_NE(said, std::string::npos) << err;

@@ -880,6 +880,12 @@ TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     write_file(home / "u8.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":-1}\n");
     write_file(home / "cast.jsonl", "[\"cast\", 1]\n");
     write_file(home / "demo.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n");
+    // A new game's array form: its three values, or a package as a fourth.
+    write_file(home / "three.jsonl", "[\"new_game\", \"demo\", 1, null]\n");
+    write_file(home / "two.jsonl", "[\"new_game\", \"demo\", 1]\n");
+    write_file(home / "five.jsonl", "[\"new_game\", \"demo\", 1, null, \"p\", 2]\n");
+    // A recorded game, as its file begins.
+    write_file(home / "replay-1.mvreplay", std::string("MVRP\x01\x00\x00\x00\x01\xff\x9c", 11));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -887,6 +893,19 @@ TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     };
     for (const Case& c : {
              Case{{"--replay", "none.jsonl"}, 1, "replay: none.jsonl: No such file or directory\n"},
+             Case{{"--replay", "replay-1.mvreplay"},
+                  1,
+                  "replay: replay-1.mvreplay: a recorded game (a .mvreplay file), not an action list: --replay takes "
+                  "a text file of JSON lines, one action a line\n"},
+             Case{{"--replay", "three.jsonl"}, 0, ""},
+             Case{{"--replay", "two.jsonl"},
+                  1,
+                  "replay: line 1: invalid length 2, expected struct variant Action::NewGame with 3 elements at line 1 "
+                  "column 23\n"},
+             Case{{"--replay", "five.jsonl"},
+                  1,
+                  "replay: line 1: invalid length 5, expected struct variant Action::NewGame with 4 elements at line 1 "
+                  "column 37\n"},
              Case{{"--replay", "empty.jsonl"}, 0, ""},
              Case{{"--replay", "u8.jsonl"},
                   1,

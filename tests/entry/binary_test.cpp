@@ -690,21 +690,30 @@ TEST_F(Program, ADotenvPathKeepsItsHashAndTheSearchFollowsNoLink) {
     EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
 }
 
-// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere keeps its
-// value out of the log, in the summary and in every later line naming it
-// (the keyboard's height, refused without MORVEK_SIZE, too); a scene's value
-// is no secret.
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere, or AUTH,
+// COOKIE or CREDENTIAL as a word, keeps its value out of the log, in the
+// summary and in every later line naming it (the keyboard's height, refused
+// without MORVEK_SIZE, too); so does a credential after "Bearer" or "Basic"
+// under any name; a scene's value is no secret.
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
                   {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"},
                    {"MORVEK_KEYBOARD", "260"},
                    {"MORVEK_HUB_KEY", "k3y"},
+                   {"MORVEK_AUTH", "Bearer b3arer"},
+                   {"MORVEK_COOKIE", "c00kie"},
+                   {"MORVEK_CREDENTIAL", "cr3d"},
+                   {"MORVEK_HUB_HEADER", "Basic b4s1c"},
                    {"MORVEK_SCENE", "authors:abc"}}),
               0)
         << err;
     const std::string text = read_file(log);
-    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD="})
+    for (const char* secret :
+         {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD=", "b3arer", "c00kie", "cr3d", "b4s1c"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    for (const char* name : {"MORVEK_AUTH", "MORVEK_COOKIE", "MORVEK_CREDENTIAL"})
+        EXPECT_NE(text.find("] " + std::string(name) + " set (value not logged)\n"), std::string::npos) << name;
+    EXPECT_NE(text.find("] MORVEK_HUB_HEADER=\"Basic (not logged)\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("] MORVEK_KEYBOARD set (value not logged)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("] display: MORVEK_KEYBOARD set (value not logged) is read only with MORVEK_SIZE"),
               std::string::npos)

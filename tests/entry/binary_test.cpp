@@ -225,6 +225,11 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
     const fs::path swordsmen = edited("swordsmen", "maps/hello/map.toml", "qm:infantryman", "qm:swordsman");
     const fs::path based = edited("based", "units/road_guard.toml", "qm:militiaman", "qm:swordsman");
     const std::string lacking = "maps/hello/map.toml:14: army `band`: troop `qm:swordsman` is unit 12, which ";
+    // A trigger of the id "ghosts" that names an army "ghosts" the map lacks, on its sixth line.
+    const fs::path ghosts = edited("ghosts", "triggers/story.toml", "[[trigger]]\nid = \"band_beaten\"",
+                                   "[[trigger]]\nid = \"ghosts\"\nwhen = { event = \"week_start\" }\nthen = [\n"
+                                   "  { victory = true },\n  { remove_army = \"ghosts\" },\n]\n\n"
+                                   "[[trigger]]\nid = \"band_beaten\"");
     struct Case {
         fs::path package;
         std::optional<std::string> qm_dir;
@@ -253,6 +258,10 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
              "the install lacks (hint: the game leaves it out: name a unit the install has, or a "
              "package unit on one)\n1 error, 0 warnings\n"},
         {swordsmen, install(12), 0, "0 errors, 0 warnings\n"},
+        // One error, at the line that names the army.
+        {ghosts, std::nullopt, 1,
+         "error: triggers/story.toml:19: no army `ghosts` in map `hello` (hint: the armies of map `hello` are: "
+         "band)\n1 error, 0 warnings\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -108,6 +108,15 @@ protected:
     std::string err, out;
 };
 
+// Without an install nothing downloads the game, and the log says so in
+// this platform's name.
+TEST_F(Program, WithoutAnInstallTheLogNamesThisPlatformThatHasNoDownload) {
+    ASSERT_EQ(run({}), 0) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] game download: no start (Linux has no download)\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("iPhone"), std::string::npos) << text;
+}
+
 TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
     ASSERT_EQ(run({}), 0) << err;
     std::string text = read_file(log);

@@ -150,7 +150,7 @@ int run(int argc, char** argv) {
 
     auto trailer = read_trailer_options(args);
     if (trailer.exit_code != 0) return trailer.exit_code;
-    if (trailer.config && trailer.config->shot() && !prepare_trailer_run(*trailer.config)) return EXIT_USAGE;
+    if (trailer.config && trailer.config->shot() && !prepare_trailer_run()) return EXIT_USAGE;
     ui::trailer::CONFIG.set(std::move(trailer.config));
     if (const auto* c = ui::trailer::shot_run()) {
         ui::clock::STEP.store(1.0 / static_cast<double>(c->shot()->fps));
@@ -171,6 +171,7 @@ int run(int argc, char** argv) {
     if (lock.outcome == platform::InstanceLock::Outcome::Taken) note_clock(lock.fd);
 
     diag::init();
+    if (const auto* c = ui::trailer::shot_run()) log_trailer_run(*c);
     route_sdl_log();
     lab::set(lab::Flags::from_env());
     qm::install::load_dotenv();

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/read_file.hpp"
 #include "formats/qm/text/text.hpp"
@@ -114,11 +115,14 @@ TrailerOptions read_trailer_options(const Args& args) {
     return out;
 }
 
-bool prepare_trailer_run(const ui::trailer::Config& c) {
+void log_trailer_run(const ui::trailer::Config& c) {
     const auto& shot = *c.shot();
-    diag::log("trailer: " + std::string(ui::trailer::mode_name(c.mode)) + " of \"" + c.shot_file +
-              "\": " + std::to_string(trailer::frame_count(shot.duration, shot.fps)) + " frames at " +
+    diag::log("trailer: " + std::string(ui::trailer::mode_name(c.mode)) + " of Some(" + diag::escaped(c.shot_file) +
+              "): " + std::to_string(trailer::frame_count(shot.duration, shot.fps)) + " frames at " +
               std::to_string(shot.fps) + " fps, " + std::to_string(c.width) + "x" + std::to_string(c.height));
+}
+
+bool prepare_trailer_run() {
     const char* saves = std::getenv("MORVEK_SAVE_DIR");
     if (saves && *saves) return true;
     // A private folder of a fresh name: nobody else can have made or linked it.

@@ -38,10 +38,11 @@ struct TrailerOptions {
 };
 TrailerOptions read_trailer_options(const Args& args);
 
-// Logs the trailer line and points MORVEK_SAVE_DIR at a private new folder
-// when it is unset; false (after a message on the standard error) when no
-// folder can be made.
-bool prepare_trailer_run(const ui::trailer::Config& config);
+// Points MORVEK_SAVE_DIR at a private new folder when it is unset; false
+// (after a message on the standard error) when no folder can be made.
+bool prepare_trailer_run();
+// The shot run's line in the run log, once the log is open.
+void log_trailer_run(const ui::trailer::Config& config);
 // Removes the saves folder prepare_trailer_run made (none when it made
 // none), with a log line; the orderly exit calls it.
 void remove_trailer_saves();

@@ -108,6 +108,15 @@ protected:
     std::string err, out;
 };
 
+// Without an install nothing downloads the game, and the log says so in
+// this platform's name.
+TEST_F(Program, WithoutAnInstallTheLogNamesThisPlatformThatHasNoDownload) {
+    ASSERT_EQ(run({}), 0) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] game download: no start (Linux has no download)\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("iPhone"), std::string::npos) << text;
+}
+
 TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
     ASSERT_EQ(run({}), 0) << err;
     std::string text = read_file(log);
@@ -225,6 +234,11 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
     const fs::path swordsmen = edited("swordsmen", "maps/hello/map.toml", "qm:infantryman", "qm:swordsman");
     const fs::path based = edited("based", "units/road_guard.toml", "qm:militiaman", "qm:swordsman");
     const std::string lacking = "maps/hello/map.toml:14: army `band`: troop `qm:swordsman` is unit 12, which ";
+    // A trigger of the id "ghosts" that names an army "ghosts" the map lacks, on its sixth line.
+    const fs::path ghosts = edited("ghosts", "triggers/story.toml", "[[trigger]]\nid = \"band_beaten\"",
+                                   "[[trigger]]\nid = \"ghosts\"\nwhen = { event = \"week_start\" }\nthen = [\n"
+                                   "  { victory = true },\n  { remove_army = \"ghosts\" },\n]\n\n"
+                                   "[[trigger]]\nid = \"band_beaten\"");
     struct Case {
         fs::path package;
         std::optional<std::string> qm_dir;
@@ -253,6 +267,10 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
              "the install lacks (hint: the game leaves it out: name a unit the install has, or a "
              "package unit on one)\n1 error, 0 warnings\n"},
         {swordsmen, install(12), 0, "0 errors, 0 warnings\n"},
+        // One error, at the line that names the army.
+        {ghosts, std::nullopt, 1,
+         "error: triggers/story.toml:19: no army `ghosts` in map `hello` (hint: the armies of map `hello` are: "
+         "band)\n1 error, 0 warnings\n"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -611,16 +629,16 @@ TEST_F(Program, AnOptionWithoutItsValueEndsWithTheUsage) {
 }
 
 // "--trailer" with nothing after it takes the shot variable, which names
-// the shot; the preview is 640 wide, here twice the shot's 320 x 200.
+// the shot; the preview is 640 wide, here twice the shot's 320 x 200. The
+// run's line stands in the run log, its path in debug form, and not on the
+// terminal; without an install the map is not in it.
 TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
-    write_file(home / "small.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
-    ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "small.shot"}}), 2) << err;
-    EXPECT_NE(err.find("] trailer: Preview of \"small.shot\": 30 frames at 30 fps, 640x400\n"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"),
-              std::string::npos)
-        << err;
+    write_file(home / "sm\"all.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
+    ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "sm\"all.shot"}}), 2) << err;
+    const std::string line = "] trailer: Preview of Some(\"sm\\\"all.shot\"): 30 frames at 30 fps, 640x400\n";
+    EXPECT_NE(read_file(log).find(line), std::string::npos) << read_file(log);
+    EXPECT_EQ(err.find("trailer: Preview of"), std::string::npos) << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
 }
 
 // A replay that needs an install where there is none: the demo, named as a
@@ -690,21 +708,30 @@ TEST_F(Program, ADotenvPathKeepsItsHashAndTheSearchFollowsNoLink) {
     EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
 }
 
-// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere keeps its
-// value out of the log, in the summary and in every later line naming it
-// (the keyboard's height, refused without MORVEK_SIZE, too); a scene's value
-// is no secret.
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere, or AUTH,
+// COOKIE or CREDENTIAL as a word, keeps its value out of the log, in the
+// summary and in every later line naming it (the keyboard's height, refused
+// without MORVEK_SIZE, too); so does a credential after "Bearer" or "Basic"
+// under any name; a scene's value is no secret.
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
                   {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"},
                    {"MORVEK_KEYBOARD", "260"},
                    {"MORVEK_HUB_KEY", "k3y"},
+                   {"MORVEK_AUTH", "Bearer b3arer"},
+                   {"MORVEK_COOKIE", "c00kie"},
+                   {"MORVEK_CREDENTIAL", "cr3d"},
+                   {"MORVEK_HUB_HEADER", "Basic b4s1c"},
                    {"MORVEK_SCENE", "authors:abc"}}),
               0)
         << err;
     const std::string text = read_file(log);
-    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD="})
+    for (const char* secret :
+         {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD=", "b3arer", "c00kie", "cr3d", "b4s1c"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    for (const char* name : {"MORVEK_AUTH", "MORVEK_COOKIE", "MORVEK_CREDENTIAL"})
+        EXPECT_NE(text.find("] " + std::string(name) + " set (value not logged)\n"), std::string::npos) << name;
+    EXPECT_NE(text.find("] MORVEK_HUB_HEADER=\"Basic (not logged)\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("] MORVEK_KEYBOARD set (value not logged)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("] display: MORVEK_KEYBOARD set (value not logged) is read only with MORVEK_SIZE"),
               std::string::npos)
@@ -880,6 +907,12 @@ TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     write_file(home / "u8.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":-1}\n");
     write_file(home / "cast.jsonl", "[\"cast\", 1]\n");
     write_file(home / "demo.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n");
+    // A new game's array form: its three values, or a package as a fourth.
+    write_file(home / "three.jsonl", "[\"new_game\", \"demo\", 1, null]\n");
+    write_file(home / "two.jsonl", "[\"new_game\", \"demo\", 1]\n");
+    write_file(home / "five.jsonl", "[\"new_game\", \"demo\", 1, null, \"p\", 2]\n");
+    // A recorded game, as its file begins.
+    write_file(home / "replay-1.mvreplay", std::string("MVRP\x01\x00\x00\x00\x01\xff\x9c", 11));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -887,6 +920,19 @@ TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     };
     for (const Case& c : {
              Case{{"--replay", "none.jsonl"}, 1, "replay: none.jsonl: No such file or directory\n"},
+             Case{{"--replay", "replay-1.mvreplay"},
+                  1,
+                  "replay: replay-1.mvreplay: a recorded game (a .mvreplay file), not an action list: --replay takes "
+                  "a text file of JSON lines, one action a line\n"},
+             Case{{"--replay", "three.jsonl"}, 0, ""},
+             Case{{"--replay", "two.jsonl"},
+                  1,
+                  "replay: line 1: invalid length 2, expected struct variant Action::NewGame with 3 elements at line 1 "
+                  "column 23\n"},
+             Case{{"--replay", "five.jsonl"},
+                  1,
+                  "replay: line 1: invalid length 5, expected struct variant Action::NewGame with 4 elements at line 1 "
+                  "column 37\n"},
              Case{{"--replay", "empty.jsonl"}, 0, ""},
              Case{{"--replay", "u8.jsonl"},
                   1,
@@ -1046,10 +1092,7 @@ TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
     write_file(home / "a.shot", "map Some Map\nsize 64x64\nfps 30\nduration 1s\n");
     // Without an install the shot cannot play its map, and says why.
     ASSERT_EQ(run({"--trailer", "a.shot"}), 2) << err;
-    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"),
-              std::string::npos)
-        << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
               std::string::npos)

@@ -1415,8 +1415,9 @@ TEST_F(ScriptedRun, AStagedUpdateOfferOpensOverTheTitleScrollsItsNotesAndLaterCl
     PLAY(RUNS / "update_offer" / "script.run", 0);
     for (const char* shot : {"offer.png", "scrolled.png", "later.png"}) expect_like_reference("update_offer", shot);
     const std::string offer = read_file(tmp.path() / "offer.png.txt");
-    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have " + morvek_test::project_version() + ")"), std::string::npos)
-        << offer;
+    // A captured run shows the program's own version as "0.0.0", as its title does.
+    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have 0.0.0)"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("\tv0.0.0\n"), std::string::npos) << offer;
     EXPECT_NE(offer.find("\tДобавлено"), std::string::npos) << offer;
     EXPECT_EQ(read_file(tmp.path() / "later.png.txt").find("A new version of Morvek"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "later.png.txt").find("Morvek 9.9.9 is out"), std::string::npos)
@@ -1471,7 +1472,7 @@ TEST_F(ScriptedRun, WithTheStandinsFeedTheCheckAtStartOffersItsReleaseOverTheTit
     const std::string offer = read_file(tmp.path() / "offer.png.txt");
     EXPECT_NE(offer.find("\tMorvek 9.0.0 is out\n"), std::string::npos) << "the title's update row\n" << offer;
     EXPECT_NE(offer.find("\tA new version of Morvek"), std::string::npos) << offer;
-    EXPECT_NE(offer.find("\tMorvek 9.0.0 is out (you have "), std::string::npos) << offer;
+    EXPECT_NE(offer.find("\tMorvek 9.0.0 is out (you have 0.0.0)"), std::string::npos) << offer;
     EXPECT_NE(offer.find("A unit that falls in battle keeps its items."), std::string::npos) << "the feed's notes";
     const std::string later = read_file(tmp.path() / "later.png.txt");
     EXPECT_EQ(later.find("A new version of Morvek"), std::string::npos) << later;
@@ -4194,17 +4195,15 @@ TEST_F(ScriptedRun, ATrailerWithAnEncoderFfmpegLacksEncodesWithLibx264AndSaysSo)
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the
-// standard error, code 2, and no output; without an install it says there is
-// none, and what a shot plays then.
+// standard error, code 2, and no output; without an install as with one
+// that lacks the map.
 TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     // Without an install first: a found one is remembered for the next run.
     for (const bool install : {false, true}) {
         if (install) qm_dir = three_map_install(tmp.path() / "install");
         PLAY(runs / "trailer_no_map" / "script.run", 2);
-        const std::string why = install ? "trailer: no map Nowhere in the install"
-                                        : "trailer: no install was found for the map Nowhere; without an install, a "
-                                          "shot plays a saved game (`save <file>`)";
+        const std::string why = "trailer: no map Nowhere in the install";
         // Said once, where the run was started, as a line of its own.
         const size_t said = err.find(why + "\n");
         ASSERT_NE(said, std::string::npos) << err;

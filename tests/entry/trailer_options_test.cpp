@@ -90,14 +90,14 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
         // The trailer's save folder is private and new.
         morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
         morvek_test::set_env("TMPDIR", dir.c_str());
-        if (!entry::prepare_trailer_run(*run.config)) return 8;
+        if (!entry::prepare_trailer_run()) return 8;
         const char* saves = std::getenv("MORVEK_SAVE_DIR");
         if (!saves || std::filesystem::path(saves).parent_path() != dir) return 9;
         auto perms = std::filesystem::status(saves).permissions();
         if (perms != std::filesystem::perms::owner_all) return 10;
         morvek_test::set_env("TMPDIR", (dir / "missing").c_str());
         morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
-        return entry::prepare_trailer_run(*run.config) ? 11 : 0;
+        return entry::prepare_trailer_run() ? 11 : 0;
     });
     EXPECT_EQ(code, 0);
 }

@@ -15,6 +15,7 @@
 #include "core/platform/read_file.hpp"
 #include "core/record/reader.hpp"
 #include "core/text/utf8.hpp"
+#include "game/rules/recording/replay_ref.hpp"
 
 namespace difftest {
 
@@ -228,12 +229,13 @@ bool read_positional(In& in, S& out, const std::array<Field<S>, N>& fields, std:
         ++n;
     }
     ++in.i;
-    // Lines written before a late field was added leave it out.
-    bool rest_late = n < N;
-    for (size_t f = n; f < N; ++f) rest_late = rest_late && fields[f].late;
-    if (n != N && !rest_late)
+    // Late fields may be left out: a short line names the count without
+    // them, as it was written before they came; a long one the whole count.
+    size_t least = N;
+    while (least > 0 && fields[least - 1].late) --least;
+    if (n < least || n > N)
         return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected) + " with " +
-                       elements(N));
+                       elements(n < least ? least : N));
     return true;
 }
 
@@ -518,6 +520,10 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
     auto bytes = platform::read_file(path);
     // The system's own words after the path, which they do not repeat.
     if (!bytes) return base::err(path + ": " + bytes.error().code.message());
+    if (bytes->starts_with(rules::recording::file::MAGIC))
+        return base::err(path +
+                         ": a recorded game (a .mvreplay file), not an action list: --replay takes a text file of "
+                         "JSON lines, one action a line");
     if (!text::is_utf8(*bytes)) return base::err(path + ": stream did not contain valid UTF-8");
     std::vector<Action> list;
     std::string_view rest = *bytes;

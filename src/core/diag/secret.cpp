@@ -1,7 +1,9 @@
 #include "core/diag/secret.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 
 namespace diag {
 
@@ -100,6 +102,73 @@ std::string strip_pairs(std::string_view v) {
     return out;
 }
 
+bool alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool same_upper(std::string_view s, std::string_view upper_word) {
+    if (s.size() != upper_word.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (upper(s[i]) != upper_word[i]) return false;
+    return true;
+}
+
+// One of the words, or its plural, as a whole word of the name: words
+// part at anything but letters and digits, so AUTHORS holds no AUTH.
+bool holds_word(std::string_view name, std::span<const std::string_view> words) {
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (!alnum(name[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < name.size() && alnum(name[end])) ++end;
+        std::string_view word = name.substr(i, end - i);
+        if (word.size() > 1 && upper(word.back()) == 'S') {
+            for (auto w : words)
+                if (same_upper(word.substr(0, word.size() - 1), w)) return true;
+        }
+        for (auto w : words)
+            if (same_upper(word, w)) return true;
+        i = end;
+    }
+    return false;
+}
+
+// "Bearer x" and "Basic x" where a value starts (the whole value, or after
+// "=" or ":") lose what follows the scheme, whatever the value's name.
+std::string strip_schemes(std::string_view v) {
+    static constexpr std::array<std::string_view, 2> SCHEMES = {"BEARER", "BASIC"};
+    std::string out;
+    std::size_t i = 0;
+    bool value_start = true;
+    while (i < v.size()) {
+        const char c = v[i];
+        if (value_start && alnum(c)) {
+            std::size_t end = i;
+            while (end < v.size() && alnum(v[end])) ++end;
+            std::size_t token = end;
+            while (token < v.size() && v[token] == ' ') ++token;
+            std::size_t token_end = token;
+            while (token_end < v.size() && !ends_token(v[token_end])) ++token_end;
+            const std::string_view word = v.substr(i, end - i);
+            const bool scheme =
+                std::any_of(SCHEMES.begin(), SCHEMES.end(), [&](std::string_view s) { return same_upper(word, s); });
+            if (scheme && token > end && token_end > token) {
+                out.append(v.substr(i, token - i));
+                out += WITHHELD;
+                i = token_end;
+                value_start = false;
+                continue;
+            }
+        }
+        if (c == '=' || c == ':' || c == '"' || c == '\'') value_start = true;
+        else if (c != ' ') value_start = false;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool is_secret_name(std::string_view name) {
@@ -108,7 +177,8 @@ bool is_secret_name(std::string_view name) {
     for (auto w : WORDS) {
         if (contains_upper(name, w)) return true;
     }
-    return false;
+    static constexpr std::array<std::string_view, 3> WHOLE_WORDS = {"AUTH", "COOKIE", "CREDENTIAL"};
+    return holds_word(name, WHOLE_WORDS);
 }
 
 std::string shown_variable(std::string_view name, std::string_view value) {
@@ -120,7 +190,11 @@ std::string shown_variable(std::string_view name, std::string_view value) {
 
 std::string without_credentials(std::string_view value) { return strip_userinfo(value); }
 
-std::string redact(std::string_view value) { return strip_pairs(without_credentials(value)); }
+std::string redact(std::string_view value) {
+    // Schemes first: a secret-named pair's value ends at its first space,
+    // which would leave the credential after "Bearer".
+    return strip_pairs(strip_schemes(without_credentials(value)));
+}
 
 std::string cut(std::string_view value, std::size_t limit) {
     if (value.size() <= limit) return std::string(value);

@@ -1,9 +1,10 @@
 // What of an outside value (an argument, a variable, a path, a line of a
 // settings file) may reach the log. The value of a variable or option whose
-// name holds TOKEN, KEY, SECRET or PASS (so PASSWORD too), in any letter
-// case, never does; inside any value, the user:password@ part of an
-// address and the value of a secret-named key=value pair are withheld; a long
-// value is cut. `shown`, `shown_variable` and `shown_arguments` are the one
+// name holds TOKEN, KEY, SECRET or PASS (so PASSWORD too) anywhere, or AUTH,
+// COOKIE or CREDENTIAL as a word of its own, in any letter case, never does;
+// inside any value, the user:password@ part of an address, what follows a
+// "Bearer " or "Basic " scheme and the value of a secret-named key=value
+// pair are withheld; a long value is cut. `shown`, `shown_variable` and `shown_arguments` are the one
 // way a log line prints such a value.
 #pragma once
 
@@ -21,7 +22,9 @@ bool is_secret_name(std::string_view name);
 std::string without_credentials(std::string_view value);
 
 // The value with every credential withheld: without_credentials, then the
-// values of secret-named pairs ("password=x" becomes "password=(not logged)").
+// credential after a scheme ("Bearer x" becomes "Bearer (not logged)") and
+// the values of secret-named pairs ("password=x" becomes
+// "password=(not logged)").
 std::string redact(std::string_view value);
 
 // Longer values are cut at this many bytes (on a character boundary) and say

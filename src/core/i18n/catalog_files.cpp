@@ -2038,8 +2038,6 @@ Delete this row = Удалить эту строку
 Add a row = Добавить строку
 Add a condition = Добавить условие
 Add an action = Добавить действие
-at {x}, {y} = в клетке {x}, {y}
-from {x}, {y} to {right}, {bottom} = в клетках от {x}, {y} до {right}, {bottom}
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -64,7 +64,7 @@ double interface_seconds() {
 // take what they take), else the interface's, fixed for scripted runs.
 double fps_seconds() {
     if (trailer::running() && clock::SHOT.load()) {
-        static const auto start = std::chrono::steady_clock::now();
+        const auto start = trailer::wall_seconds::START.slot();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return interface_seconds();

@@ -210,18 +210,26 @@ TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     EXPECT_EQ(diag::without_credentials("a ftp://me@h/ and http://x:y@z"), "a ftp://h/ and http://z");
 }
 
-// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere, in any case,
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere, or AUTH,
+// COOKIE or CREDENTIAL (or their plurals) as a word of its own, in any case,
 // is secret; no other word makes it one.
 TEST(Secret, ANameIsSecretWhenItHoldsOneOfTheWordsAnywhere) {
     struct Case {
         const char* name;
         bool secret;
     };
-    for (const Case& c :
-         {Case{"MORVEK_KEYBOARD", true}, Case{"MORVEK_KEYBINDINGS", true}, Case{"MORVEK_KEY", true},
-          Case{"KEY_FILE", true}, Case{"MORVEK_API_KEY", true}, Case{"apiKey", true}, Case{"MORVEK_HUB_KEYS", true},
-          Case{"--api-key", true}, Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}, Case{"MORVEK_PASSAGE", true},
-          Case{"MORVEK_AUTHORS", false}, Case{"MORVEK_SCENE", false}, Case{"authors", false}}) {
+    for (const Case& c : {Case{"MORVEK_KEYBOARD", true}, Case{"MORVEK_KEYBINDINGS", true},
+                          Case{"MORVEK_KEY", true},      Case{"KEY_FILE", true},
+                          Case{"MORVEK_API_KEY", true},  Case{"apiKey", true},
+                          Case{"MORVEK_HUB_KEYS", true}, Case{"--api-key", true},
+                          Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true},
+                          Case{"MORVEK_PASSAGE", true},  Case{"MORVEK_AUTH", true},
+                          Case{"AUTH_HEADER", true},     Case{"auth", true},
+                          Case{"--auth", true},          Case{"MORVEK_COOKIE", true},
+                          Case{"MORVEK_COOKIES", true},  Case{"MORVEK_CREDENTIAL", true},
+                          Case{"app.credentials", true}, Case{"MORVEK_AUTHORS", false},
+                          Case{"MORVEK_AUTHOR", false},  Case{"MORVEK_OAUTHOR", false},
+                          Case{"MORVEK_SCENE", false},   Case{"authors", false}}) {
         EXPECT_EQ(diag::is_secret_name(c.name), c.secret) << c.name;
     }
     EXPECT_EQ(diag::shown_variable("MORVEK_KEYBOARD", "2"), "MORVEK_KEYBOARD set (value not logged)");
@@ -243,6 +251,13 @@ TEST(Secret, RedactionOfOutsideValues) {
         {"https://h/x?token=abc&y=1", "https://h/x?token=(not logged)&y=1"},
         {"api_token: abc", "api_token: (not logged)"},
         {"authors:abc", "authors:abc"},  // a scene and its argument
+        {"Bearer abc", "Bearer (not logged)"},
+        {"basic dXNlcjpwdw==", "basic (not logged)"},
+        {"Authorization: Bearer abc", "Authorization: Bearer (not logged)"},
+        {"auth: Bearer abc", "auth: (not logged) (not logged)"},
+        {"h=\"Basic abc\"", "h=\"Basic (not logged)\""},
+        {"a Bearer of news", "a Bearer of news"},  // not where a value starts
+        {"Bearer", "Bearer"},
         {"C:\\Games\\Quelmarch", "C:\\Games\\Quelmarch"},
         {"plain", "plain"},
     };

@@ -246,6 +246,23 @@ std::string first_sentence(std::string_view text) {
     return end == std::string::npos ? flat : flat.substr(0, end + 1);
 }
 
+namespace {
+
+// "no army `x`..." or "no building `x`...", which the map's own check also
+// says: the name, and the message up to it.
+std::optional<std::pair<std::string, std::string>> map_ref_of(std::string_view message) {
+    for (const std::string_view lead : {std::string_view("no army `"), std::string_view("no building `")}) {
+        if (!message.starts_with(lead)) continue;
+        const std::size_t end = message.find('`', lead.size());
+        if (end == std::string_view::npos) return std::nullopt;
+        return std::pair{std::string(message.substr(lead.size(), end - lead.size())),
+                         std::string(message.substr(0, end + 1))};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void check_stories(const pack::load::Package& p, pack::diag::Report& r, const compile::Terrains* terrains) {
     if (!p.manifest) return;
     const compile::BaseTables base = compile::BaseTables::builtin();
@@ -275,10 +292,37 @@ void check_stories(const pack::load::Package& p, pack::diag::Report& r, const co
             if (told) continue;
             std::optional<std::string> hint;
             if (auto c = pack::codes::find(e.code)) hint = first_sentence(c->text);
-            r.push_at(Severity::Error, e.code, file, line, std::nullopt, e.message, hint);
+            // An army or building at the line of the item that names it, as the map's check says it.
+            std::optional<std::uint32_t> at = line;
+            if (const auto ref = map_ref_of(e.message); ref && line)
+                if (const auto text = p.files.files.find(file); text != p.files.files.end())
+                    at = pack::load::naming_line(text->second, *line, ref->first);
+            r.push_at(Severity::Error, e.code, file, at, std::nullopt, e.message, hint);
         }
     }
 }
+
+namespace {
+
+// A story's army or building that the map's check also found missing, at
+// the same line, is told once: by the map's check, which names the map.
+void drop_twice_told(pack::diag::Report& r) {
+    auto& all = r.diagnostics;
+    const auto map_said = [&](const pack::diag::Diagnostic& story) {
+        if (story.code != "T004") return false;
+        const auto ref = map_ref_of(story.message);
+        if (!ref) return false;
+        return std::any_of(all.begin(), all.end(), [&](const pack::diag::Diagnostic& d) {
+            return !d.code && d.file == story.file && d.line == story.line && d.message.starts_with(ref->second);
+        });
+    };
+    std::vector<pack::diag::Diagnostic> kept;
+    for (const auto& d : all)
+        if (!map_said(d)) kept.push_back(d);
+    all = std::move(kept);
+}
+
+}  // namespace
 
 pack::diag::Report check(const pack::load::Package& p) {
     pack::diag::Report r = p.report;
@@ -302,6 +346,7 @@ pack::diag::Report check(const pack::load::Package& p) {
         count_limit(p.items.size(), MAX_ITEMS, p.items[MAX_ITEMS].file, p.items[MAX_ITEMS].line, "items",
                     "an event and a hero hold an item id in one byte, so a package's items are ids 200 to 255", r);
     map_check::check_maps(p, r, &terrains);
+    drop_twice_told(r);
     ext_tables(p, r);
     battles(p, r);
     return r;

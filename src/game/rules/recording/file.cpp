@@ -42,7 +42,7 @@ void put_record(std::string& b, uint8_t kind, std::string_view payload) {
     b += payload;
 }
 std::string file_start() {
-    std::string b = "MVRP";
+    std::string b(MAGIC);
     put32(b, 1);
     return b;
 }
@@ -185,7 +185,7 @@ base::Status<std::string> take_record(uint8_t kind, std::string_view payload, Re
 }  // namespace
 
 base::Result<ReplayFile, std::string> parse(std::string_view b) {
-    if (b.size() < 8 || !b.starts_with("MVRP")) return base::err(std::string("not a replay file"));
+    if (b.size() < 8 || !b.starts_with(MAGIC)) return base::err(std::string("not a replay file"));
     if (const uint32_t v = u32_at(b, 4); v != 1) return base::err("a replay of format " + std::to_string(v));
     std::optional<header::ReplayHeader> head;
     ReplayFile out;
@@ -218,7 +218,7 @@ namespace {
 base::Status<std::string> check_resume(const std::filesystem::path& path, const ResumeAt& at) {
     platform::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char magic[4];
-    if (fd.get() < 0 || !read_exact(fd.get(), 0, magic, 4) || std::memcmp(magic, "MVRP", 4) != 0)
+    if (fd.get() < 0 || !read_exact(fd.get(), 0, magic, 4) || std::string_view(magic, 4) != MAGIC)
         return base::err(std::string("not a replay file to resume"));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return base::err(sys_text());

@@ -26,6 +26,8 @@ bool replay_place(record::Reader& r, std::optional<ReplayRef>& out);
 
 // "replay-", one or more ASCII digits, ".mvreplay".
 bool replay_name_ok(std::string_view name);
+// The first four bytes of every replay file.
+inline constexpr std::string_view MAGIC = "MVRP";
 
 }  // namespace rules::recording::file
 

@@ -283,6 +283,37 @@ std::optional<std::uint32_t> KeyLines::find(std::string_view key) const {
     return it->second;
 }
 
+std::uint32_t naming_line(std::string_view text, std::uint32_t table, std::string_view name) {
+    const std::string quoted = "\"" + std::string(name) + "\"";
+    // "[[trigger]]" ends at a header that is neither its own subtable
+    // ("[[trigger.then]]") nor a line of an array ("[1, 2],").
+    std::string_view header;
+    std::uint32_t line = 1;
+    for (std::size_t at = 0; at <= text.size(); ++line) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(at, end - at);
+        at = end + 1;
+        while (!l.empty() && blank(l.front())) l.remove_prefix(1);
+        if (line < table) continue;
+        const std::string_view bare = l.substr(std::min(l.find_first_not_of('['), l.size()));
+        const bool starts_table = l.starts_with('[') && !bare.empty() &&
+                                  ((bare.front() >= 'a' && bare.front() <= 'z') ||
+                                   (bare.front() >= 'A' && bare.front() <= 'Z') || bare.front() == '_');
+        if (line == table) {
+            if (starts_table) header = bare.substr(0, bare.find_first_of(".]"));
+        } else if (starts_table && !(bare.starts_with(header) && bare.substr(header.size()).starts_with('.'))) {
+            break;
+        }
+        if (l.find(quoted) == std::string_view::npos) continue;
+        // The table's own id or map is not what it names.
+        std::string_view key = l.substr(0, l.find('='));
+        while (!key.empty() && blank(key.back())) key.remove_suffix(1);
+        if (key != "id" && key != "map") return line;
+    }
+    return table;
+}
+
 // The same pass stopped at the first match, with no index built.
 std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key) {
     if (unindexed(key)) return scan_unindexed(text, key);

@@ -50,6 +50,10 @@ std::optional<std::string_view> text_of(const std::map<std::string, std::string>
 
 // The first line that assigns the key ("key =" after leading blanks).
 std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key);
+// The first line of the table that starts at line `table` (its subtables
+// included) holding `name` in double quotes, other than as the table's id
+// or map: where a story item names an army, say; `table` when none does.
+std::uint32_t naming_line(std::string_view text, std::uint32_t table, std::string_view name);
 
 // The lines of one text's assignments, found in one pass, for the many keys
 // of one file.

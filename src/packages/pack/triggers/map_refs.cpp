@@ -27,8 +27,15 @@ const Dialog* first_dialog(const load::Package& pkg, const std::string& id) {
 
 }  // namespace
 
+std::uint32_t Scope::line_of(std::string_view file, std::uint32_t line, const std::string& name) const {
+    if (!files) return line;
+    const auto it = files->find(std::string(file));
+    return it == files->end() ? line : load::naming_line(it->second, line, name);
+}
+
 void Scope::army(std::string_view file, std::uint32_t line, const std::string& name) {
     if (army_ids.contains(name) || spawned_names.contains(name)) return;
+    line = line_of(file, line, name);
     const std::vector<std::string> names(army_ids.begin(), army_ids.end());
     std::string hint;
     if (auto near = closest(name, names)) hint = "did you mean " + tick(*near) + "?";
@@ -39,6 +46,7 @@ void Scope::army(std::string_view file, std::uint32_t line, const std::string& n
 
 void Scope::building(std::string_view file, std::uint32_t line, const std::string& name) {
     if (building_ids.contains(name)) return;
+    line = line_of(file, line, name);
     const std::vector<std::string> names(building_ids.begin(), building_ids.end());
     std::string hint;
     if (auto near = closest(name, names)) hint = "did you mean " + tick(*near) + "?";
@@ -158,7 +166,7 @@ void Scope::action(std::string_view file, std::uint32_t line, const Action& a) {
 void check_map_refs(const load::Package& pkg, const std::string& map_id, std::int32_t width, std::int32_t height,
                     const std::set<std::string>& army_ids, const std::set<std::string>& building_ids,
                     diag::Report& report) {
-    Scope s{{}, map_id, army_ids, building_ids, {}, report, width, height};
+    Scope s{{}, map_id, army_ids, building_ids, {}, report, width, height, &pkg.files.files};
     auto spawns = [&](const std::vector<Action>& acts) {
         for (const Action& a : acts)
             if (const auto* sp = std::get_if<act::SpawnArmy>(&a)) s.spawned_names.insert(sp->army);

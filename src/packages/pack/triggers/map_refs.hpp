@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,7 +20,11 @@ struct Scope {
     std::set<std::string> army_ids, building_ids, spawned_names;
     diag::Report& report;
     std::int32_t width = 0, height = 0;
+    // The package's files, where a name's own line is found.
+    const std::map<std::string, std::string>* files = nullptr;
 
+    // The line of the story item at `line` that names `name`.
+    std::uint32_t line_of(std::string_view file, std::uint32_t line, const std::string& name) const;
     void army(std::string_view file, std::uint32_t line, const std::string& name);
     void building(std::string_view file, std::uint32_t line, const std::string& name);
     void place(std::string_view file, std::uint32_t line, std::string_view label, const Place& p);

@@ -9,6 +9,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/say.hpp"
+#include "core/diag/secret.hpp"
 #include "core/platform/env.hpp"
 #include "core/text/utf8.hpp"
 #include "core/trailer/sample.hpp"
@@ -99,12 +100,7 @@ std::string one_decimal(double v) {
 
 // A map reference as the log shows it: Scenario("name") or Save("path").
 std::string debug_form(bool save, const std::string& text) {
-    std::string out = save ? "Save(\"" : "Scenario(\"";
-    for (char ch : text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\")";
+    return (save ? "Save(" : "Scenario(") + diag::escaped(text) + ")";
 }
 
 // A target as the log shows it: Army(12, 0.0, 0.0).
@@ -299,10 +295,6 @@ void set_up(App& app, const Config& c) {
         const ScenarioEntry* entry = nullptr;
         for (const auto& e : app.scenarios)
             if (e.map_name == name && e.scenario) entry = &e;
-        // Without an install there is no map list to look in.
-        if (!entry && !app.install_content)
-            return stop("no install was found for the map " + name +
-                        "; without an install, a shot plays a saved game (`save <file>`)");
         if (!entry) return stop("no map " + name + " in the install");
         if (!app.install_content) return stop("no install content");
         rules::playthrough::Game g =

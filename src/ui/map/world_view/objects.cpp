@@ -37,6 +37,13 @@ Vec2 on_screen(const Camera& c, Vec2 p) {
 
 Color rgb(int r, int g, int b, float a = 1) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
 
+// The four-vertex meshes of a swaying tree and of a sun-shaded picture,
+// kept so a draw allocates nothing: each draw writes the vertices and the
+// texture, the two triangles stay.
+sharp::Mesh quad_mesh() { return {{}, {0, 1, 2, 0, 2, 3}, std::nullopt}; }
+constinit local::Local<sharp::Mesh> LEAN_MESH{quad_mesh};
+constinit local::Local<sharp::Mesh> FORM_MESH{quad_mesh};
+
 const qm_art::Atlas* atlas_of(qm_art::QmArt* art) {
     if (!art) return nullptr;
     const auto& a = art->atlas();
@@ -265,8 +272,8 @@ void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const Pi
     }
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
-    static thread_local sharp::Mesh mesh;
-    mesh.clear();
+    sharp::Mesh& mesh = FORM_MESH.slot();
+    mesh.vertices.clear();
     static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const float tw = float(std::max<uint32_t>(atlas.texture.w, 1)), th = float(std::max<uint32_t>(atlas.texture.h, 1));
     for (const auto& cr : corners) {
@@ -281,7 +288,6 @@ void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const Pi
         v.color[3] = byte(colour.a);
         mesh.vertices.push_back(v);
     }
-    mesh.indices = {0, 1, 2, 0, 2, 3};
     mesh.texture = atlas.texture.id;
     sharp::draw_mesh_sharp(*gpu, mesh, px, px);
 }
@@ -304,8 +310,8 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
         shell::Gpu* gpu = sharp::gpu();
         if (!gpu) return;
         const float amp = px * rules::rng::tree_sway(look.anim_ms, int32_t(o.phase)) * look.anim_level;
-        static thread_local sharp::Mesh mesh;
-        mesh.clear();
+        sharp::Mesh& mesh = LEAN_MESH.slot();
+        mesh.vertices.clear();
         // A swaying tree is a mesh of its own, not one of the probe's sprites.
         const float w = f.whole_size.x * px, h = f.whole_size.y * px;
         const float tw = float(std::max<uint32_t>(atlas->texture.w, 1)),
@@ -321,7 +327,6 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
             v.color[3] = uint8_t(std::min(255.0f, vis * 255));
             mesh.vertices.push_back(v);
         }
-        mesh.indices = {0, 1, 2, 0, 2, 3};
         mesh.texture = atlas->texture.id;
         sharp::draw_mesh_sharp(*gpu, mesh, s.w > 0 ? w / s.w : 1, s.h > 0 ? h / s.h : 1);
         return;

@@ -5,6 +5,7 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
+#include "core/text/utf8.hpp"
 #include "formats/qm/install/find.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -392,6 +393,30 @@ EditorAction EditorScreen::top_bar(const Frame& f, qm_art::QmArt*) {
     return action::Stay{};
 }
 
+namespace {
+
+constexpr float STATUS_LINE = 20;
+
+// The status in lines of the room: at spaces, and a word longer than a line
+// (a deep path) at the last character that fits.
+std::vector<std::string> status_lines(std::string_view text, float room) {
+    std::vector<std::string> out;
+    for (std::string line : widgets::wrap_cached(text, room, 16)) {
+        while (widgets::measure(line, 16).width > room) {
+            size_t fit = widgets::fitting_prefix(line, room, 16);
+            if (fit == 0) (void)::text::next_utf8(line, fit);  // one character a line at the least
+            if (fit >= line.size()) break;
+            out.push_back(line.substr(0, fit));
+            line.erase(0, fit);
+        }
+        out.push_back(std::move(line));
+    }
+    if (out.empty()) out.emplace_back();
+    return out;
+}
+
+}  // namespace
+
 void EditorScreen::status_bar(const Frame& f, std::optional<std::pair<int32_t, int32_t>> hover) {
     chrome::fill({0, f.H - 26, f.W, 26}, look::STATUS_BAR);
     const auto& s = doc.scenario();
@@ -419,8 +444,13 @@ void EditorScreen::status_bar(const Frame& f, std::optional<std::pair<int32_t, i
     if (status) {
         const float w = widgets::measure(*status, 16).width;
         const float x = std::max(f.W - 300 - w - 10, 0.45f * f.W);
-        // A long message (a deep path) ends at the window's edge, not past it.
-        widgets::text(widgets::cut_to_width(*status, f.W - x - 8, 16), look::ACCENT, x, f.H - 8, 16);
+        // A long message wraps upwards from the bar, over the bar's colour,
+        // so all of it shows inside the window.
+        const std::vector<std::string> lines = status_lines(*status, f.W - x - 8);
+        const float above = STATUS_LINE * float(lines.size() - 1);
+        if (above > 0) chrome::fill({x - 6, f.H - 26 - above, f.W - x + 6, above}, look::STATUS_BAR);
+        for (size_t i = 0; i < lines.size(); ++i)
+            widgets::text(lines[i], look::ACCENT, x, f.H - 8 - above + STATUS_LINE * float(i), 16);
     }
 }
 

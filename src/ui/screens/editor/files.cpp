@@ -2,6 +2,8 @@
 // lines, and the copy of the map the App plays.
 #include <algorithm>
 
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -24,6 +26,7 @@ void EditorScreen::open_file(const std::filesystem::path& path) {
     if (!opened) {
         status =
             i18n::fill(i18n::tr("Cannot open {path}: {e}"), {{"path", path.string()}, {"e", opened.error().text()}});
+        diag::log("editor: cannot open " + diag::shown(path.string()) + ": " + diag::redact(opened.error().text()));
         return;
     }
     const bool game = opened.value().origin().kind == ::editor::doc::Origin::Kind::Game;

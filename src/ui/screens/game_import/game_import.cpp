@@ -26,6 +26,22 @@ namespace ui::game_import {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The platform as the log names it to its player.
+constexpr const char* THIS_PLATFORM =
+#if defined(__APPLE__)
+    "iPhone";
+#elif defined(__ANDROID__)
+    "Android";
+#elif defined(__linux__)
+    "Linux";
+#else
+    "This platform";
+#endif
+
+}  // namespace
+
 bool no_game_in(const fs::path& folder) {
     std::error_code ec;
     return !fs::exists(folder, ec) || fs::is_empty(folder, ec);
@@ -438,7 +454,7 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
         } else if (repair_offered() && problem && problem->kind == qm::install::Problem::Kind::MissingFiles) {
             diag::log("game download: no start, Morvek's own folder is damaged (the repair is offered)");
         } else {
-            diag::log("game download: no start (iPhone has no download)");
+            diag::log(std::string("game download: no start (") + THIS_PLATFORM + " has no download)");
             qm::install::allow_player_copy();
         }
     } else if (state == Auto::CatalogShown) {

@@ -92,7 +92,9 @@ const RowCache& laid_out_rows(const std::vector<update::Note>& notes, float widt
 
 bool capture() { return clock::SHOT.load() || (clock::fixed::FIXED.load() && !SCRIPT_CHECKS.slot()); }
 
-std::string own_version() { return update::current().text(); }
+// The program's own version as shown: captured runs show "0.0.0", as the
+// title does, so their pictures stay the same from release to release.
+std::string own_version() { return clock::is_fixed() ? "0.0.0" : update::current().text(); }
 
 const update::Release* release_of(const update::Status& s) {
     if (const auto* a = std::get_if<update::Available>(&s)) return &a->release;

@@ -137,6 +137,24 @@ TEST(PackLoad, KeyLines) {
     EXPECT_EQ(pack::load::key_line("", "a"), std::nullopt);
 }
 
+// Where a story item names a name: within its table and its subtables,
+// past its own id and map, and not in the next table; its first line when
+// nothing there names it.
+TEST(PackLoad, TheLineThatNamesANameInItsTable) {
+    const std::string text =
+        "[[trigger]]\nid = \"band\"\nmap = \"band\"\nthen = [\n  { army_goal = \"band\", patrol = [\n"
+        "    [1, 2],\n  ] },\n]\n\n[[trigger.then]]\nremove_army = \"scout\"\n\n"
+        "[[trigger]]\nid = \"next\"\nthen = [{ remove_army = \"far\" }]\n";
+    struct Case {
+        std::uint32_t table;
+        const char* name;
+        std::uint32_t line;
+    };
+    for (const Case& c : {Case{1, "band", 5}, Case{1, "scout", 11}, Case{1, "far", 1}, Case{1, "none", 1},
+                          Case{13, "far", 15}, Case{13, "band", 13}})
+        EXPECT_EQ(pack::load::naming_line(text, c.table, c.name), c.line) << c.table << " " << c.name;
+}
+
 TEST(PackLoad, HintsAndGameFiles) {
     using pack::load::unknown_key_hint;
     EXPECT_EQ(unknown_key_hint("unknown field `titel`, expected one of `id`, `title`"), "did you mean `title`?");

@@ -128,7 +128,7 @@ TEST(StoryMapRefs, NamesAndCells) {
 
 TEST(StoryMapRefs, DialogsWalkedOnceAndGreeters) {
     // gate opens itself and is opened twice: its one bad name is found once,
-    // at the dialog's line.
+    // at the line of the choice that names it.
     const std::string dialogs =
         "[[dialog]]\nid = \"gate\"\ntitle = \"t\"\ntext = \"x\"\n"
         "[[dialog.choice]]\nid = \"again\"\ntext = \"x\"\nthen = [{ dialog = \"gate\" }]\n"
@@ -143,7 +143,7 @@ TEST(StoryMapRefs, DialogsWalkedOnceAndGreeters) {
     const auto r = h.run(pkg, "keep");
     ASSERT_EQ(r.diagnostics.size(), 1u) << r.to_text();
     EXPECT_EQ(r.diagnostics[0].file, "dialogs/d.toml");
-    EXPECT_EQ(r.diagnostics[0].line, 1u);
+    EXPECT_EQ(r.diagnostics[0].line, 16u);
     EXPECT_EQ(r.diagnostics[0].message, "no army `gost` in map `keep`");
 
     // The choice moves another army: the greeter is warned about.

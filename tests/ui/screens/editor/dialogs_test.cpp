@@ -142,6 +142,43 @@ TEST_F(EditorDialogs, TheOpenListShowsTheUsersMapsAndOpensOne) {
     EXPECT_EQ(status(), "Opened " + (maps_dir() / "Keep.QMm").string() + ".");
 }
 
+// A map cut short, opened from the list: the status line says why in full,
+// wrapped inside the window, and the log has it too; the open map stays.
+TEST_F(EditorDialogs, AMapCutShortSaysWhyInFullInsideTheWindowAndInTheLog) {
+    frames(1);
+    const fs::path cut = maps_dir() / "Cut short in its packed data.QMm";
+    write_map(cut);
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    e->apply(cmd::PlaceArmy{7, 7}, "");
+    e->run(then::NewMap{30, 30, 6});
+    key(Key::O, {Key::LeftControl});
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(click("Yours: " + cut.stem().string()));
+    frames(1);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(e->doc.scenario().header.width, 30u) << "the open map stays";
+    const std::string why = status();
+    ASSERT_EQ(why.rfind("Cannot open " + cut.string() + ": ", 0), 0u) << why;
+    EXPECT_NE(logged.find("editor: cannot open \"" + cut.string() + "\": "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(why.substr(why.find(".QMm: ") + 6)), std::string::npos) << logged;
+    // The accent lines the frame drew, in order, joined, read the status.
+    std::string read;
+    text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
+        for (const auto& d : log) {
+            // The status stands right of the bar's middle.
+            if (d.x < 0.45f * 1280 - 1 || why.find(d.text) == std::string::npos) continue;
+            read += d.text;
+            EXPECT_LE(d.x + d.width, 1280.0f) << d.text;
+            EXPECT_GE(d.x, 0.0f) << d.text;
+        }
+    });
+    std::string joined = why;
+    std::erase(joined, ' ');
+    std::erase(read, ' ');
+    EXPECT_EQ(read, joined);
+    EXPECT_GT(widgets::measure(why, 16).width, 1280 - 0.45f * 1280) << "a message longer than a line";
+}
+
 // However Save as opens, its name field takes the keys at once: typing
 // replaces the suggested name and Enter saves under what was typed.
 TEST_F(EditorDialogs, SaveAsTakesTheTypedNameWithoutAClick) {

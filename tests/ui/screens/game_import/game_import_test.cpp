@@ -103,7 +103,7 @@ TEST(GameImport, TheAutomaticDecisionAllowsThePlayersOwnCopy) {
         return tick(std::nullopt, false) ? 4 : 0;
     });
     EXPECT_EQ(undecided, 0) << "1: allowed before; 2, 3: not at the first tick; 4: asked twice";
-    EXPECT_NE(logged().find("] game download: no start (iPhone has no download)\n"), std::string::npos) << logged();
+    EXPECT_NE(logged().find("] game download: no start (Linux has no download)\n"), std::string::npos) << logged();
 
     const int waiting = morvek_test::in_child([&] {
         morvek_test::set_env("HOME", tmp.path().string());

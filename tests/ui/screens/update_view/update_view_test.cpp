@@ -172,9 +172,9 @@ TEST_F(UpdateView, TheNineStatusLines) {
     update::set(update::UpToDate{});
     EXPECT_EQ(status_line(), status_label());
     EXPECT_EQ(status_label(), "Up to date (" + update::current().text() + ")");
-    // Scripted runs show the same version.
+    // Captured runs show "0.0.0", as their title does.
     ui::clock::fixed::FIXED.store(true);
-    EXPECT_EQ(status_label(), "Up to date (" + morvek_test::project_version() + ")");
+    EXPECT_EQ(status_label(), "Up to date (0.0.0)");
 }
 
 TEST_F(UpdateView, LaterHidesTheOfferAndACheckByHandShowsItAgain) {

@@ -34,14 +34,14 @@ namespace {
 
 float ms_of(uint64_t ns) { return float(double(ns) / 1e6); }
 
-void collect(shell::Gpu& gpu, Timers& t) {
+void collect(shell::Gpu& gpu, Timers& t, std::vector<uint32_t>& free) {
     for (auto it = t.pending.begin(); it != t.pending.end();) {
         if (!gpu.time_query_ready(it->name)) {
             ++it;
             continue;
         }
         frame_probe::record_gpu_stage(it->frame, it->stage, ms_of(gpu.time_query_ns(it->name)));
-        t.free.push_back(it->name);
+        free.push_back(it->name);
         it = t.pending.erase(it);
     }
 }
@@ -69,15 +69,16 @@ void marker(shell::Gpu& gpu, uint64_t frame, Stage s) {
         t.pending.push_back({frame, s, t.name});
         t.open = false;
     }
-    collect(gpu, t);
+    std::vector<uint32_t>& free = FREE.slot();
+    collect(gpu, t, free);
     while (t.pending.size() > MOST_PENDING) {
-        t.free.push_back(t.pending.front().name);
+        free.push_back(t.pending.front().name);
         t.pending.pop_front();
     }
     uint32_t name = 0;
-    if (!t.free.empty()) {
-        name = t.free.back();
-        t.free.pop_back();
+    if (!free.empty()) {
+        name = free.back();
+        free.pop_back();
     } else {
         name = gpu.create_time_query();
     }

@@ -45,13 +45,13 @@ struct Timers {
     uint32_t name = 0;
     // Ended queries whose results are awaited, oldest first.
     std::deque<Pending> pending;
-    // Query names ready for reuse.
-    std::vector<uint32_t> free;
     // Without timer queries: when the last marker drained.
     std::optional<frame_probe::Instant> last_marker;
     bool told_drains = false;
 };
 inline constinit local::Local<Timers> STATE{[] { return Timers(); }};
+// Query names ready for reuse.
+inline constinit local::Local<std::vector<uint32_t>> FREE{[] { return std::vector<uint32_t>(); }};
 
 // Ends the open span as the given stage and opens the next.
 void marker(shell::Gpu& gpu, uint64_t frame, Stage s);

@@ -246,10 +246,8 @@ std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const BlendStat
 std::optional<shell::MaterialId> material(MaterialSlot slot) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return std::nullopt;
-    detail::Built& b = detail::MATERIALS.slot()[size_t(slot)];
-    if (!b.tried || b.gpu != gpu->instance()) {
-        b = detail::Built{gpu->instance(), true, build(*gpu, slot)};
-    }
+    sharp::BuiltMaterial& b = MATERIAL_OF[size_t(slot)]->slot();
+    if (!b.tried || b.gpu != gpu->instance()) b = {gpu->instance(), true, build(*gpu, slot)};
     return b.id;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/gpu.hpp"
@@ -41,16 +42,26 @@ inline constexpr int MATERIAL_SLOTS = 13;
 // there is no GPU or the build failed.
 std::optional<shell::MaterialId> material(MaterialSlot slot);
 
-namespace detail {
-// A slot's material and the GPU it was built on (a new GPU builds afresh).
-struct Built {
-    uint64_t gpu = 0;
-    bool tried = false;
-    std::optional<shell::MaterialId> id;
-};
-inline constinit local::Local<std::array<Built, MATERIAL_SLOTS>> MATERIALS{
-    [] { return std::array<Built, MATERIAL_SLOTS>(); }};
-}  // namespace detail
+// Each material's slot: the material and the GPU it was built on (a new
+// GPU builds afresh).
+using MaterialCell = local::Local<sharp::BuiltMaterial>;
+inline constinit MaterialCell ADDITIVE{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell MULTIPLY{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell PREMULTIPLIED{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SUBTRACT{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SUBTRACT_TEXT{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SMOOTH_ALPHA{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SMOOTH_ADDITIVE{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SILHOUETTE{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell GROUND_RING{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SHADOW_ONLY{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell MENU_FRAME{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell SMOOTH_OPAQUE{[] { return sharp::BuiltMaterial(); }};
+inline constinit MaterialCell COPY{[] { return sharp::BuiltMaterial(); }};
+// The slots in the order of `MaterialSlot`.
+inline constexpr std::array<const MaterialCell*, MATERIAL_SLOTS> MATERIAL_OF{
+    &ADDITIVE,   &MULTIPLY,    &PREMULTIPLIED, &SUBTRACT,   &SUBTRACT_TEXT, &SMOOTH_ALPHA, &SMOOTH_ADDITIVE,
+    &SILHOUETTE, &GROUND_RING, &SHADOW_ONLY,   &MENU_FRAME, &SMOOTH_OPAQUE, &COPY};
 
 // The sharp sprite material with the plain last line under a colour blend.
 std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const shell::BlendState& blend, std::string_view name);

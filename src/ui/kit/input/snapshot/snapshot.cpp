@@ -1,9 +1,9 @@
 #include "ui/kit/input/snapshot/snapshot.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "core/platform/env.hpp"
 
@@ -16,13 +16,14 @@ bool is_one(const char* name) {
     return v && *v == "1";
 }
 
-}  // namespace
+// Takes a once-a-run scene: true on the first call that finds it due.
+bool take(const local::Local<bool>& shown) { return !std::exchange(shown.slot(), true); }
 
-using detail::BASE_TAKEN, detail::LANG_TAKEN, detail::MOD_TAKEN, detail::LANGUAGE_TAKEN;
+}  // namespace
 
 uint8_t base_maps_scene() {
     const auto v = platform::env_text("MORVEK_SCENE_BASE_MAPS");
-    if (!v || BASE_TAKEN.exchange(true)) return 2;
+    if (!v || !take(BASE_MAPS_SHOWN)) return 2;
     if (*v == "open") return 1;
     if (*v == "end") return 0;
     return 2;
@@ -30,14 +31,11 @@ uint8_t base_maps_scene() {
 
 bool card_scene() { return is_one("MORVEK_SCENE_CARD"); }
 
-bool open_lang_list() { return !LANG_TAKEN.load() && is_one("MORVEK_SCENE_LANG_LIST") && !LANG_TAKEN.exchange(true); }
+bool open_lang_list() { return is_one("MORVEK_SCENE_LANG_LIST") && take(LANG_LIST_OPENED); }
 
-bool open_mod_list() { return !MOD_TAKEN.load() && is_one("MORVEK_SCENE_MOD_LIST") && !MOD_TAKEN.exchange(true); }
+bool open_mod_list() { return is_one("MORVEK_SCENE_MOD_LIST") && take(MOD_LIST_OPENED); }
 
-bool open_language_list() {
-    if (LANGUAGE_TAKEN.slot() || !is_one("MORVEK_SCENE_LANGUAGE")) return false;
-    return LANGUAGE_TAKEN.slot() = true;
-}
+bool open_language_list() { return is_one("MORVEK_SCENE_LANGUAGE") && take(LANGUAGE_OPENED); }
 
 base::Result<std::pair<int32_t, int32_t>, PairSide> parse_signed_pair(std::string_view s, char sep) {
     const size_t at = s.find(sep);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -77,11 +76,11 @@ bool open_language_list();
 // The "fonts" scene's sample panel over every frame.
 inline constinit local::Local<bool> FONTS{[] { return false; }};
 
-namespace detail {
-// Each scene acts once a run: the first caller takes it.
-inline std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
-// Per thread, like the options state that asks it.
-inline constinit local::Local<bool> LANGUAGE_TAKEN{[] { return false; }};
-}  // namespace detail
+// Each scene acts once a run, on the drawing thread: set by the first call
+// that takes it.
+inline constinit local::Local<bool> BASE_MAPS_SHOWN{[] { return false; }};
+inline constinit local::Local<bool> LANG_LIST_OPENED{[] { return false; }};
+inline constinit local::Local<bool> MOD_LIST_OPENED{[] { return false; }};
+inline constinit local::Local<bool> LANGUAGE_OPENED{[] { return false; }};
 
 }  // namespace ui::snapshot

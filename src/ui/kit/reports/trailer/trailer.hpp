@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,5 +62,12 @@ inline constinit local::Local<std::optional<std::array<float, 2>>> TARGET{
     [] { return std::optional<std::array<float, 2>>(); }};
 // The distance the world view last fitted for the recorder's camera.
 inline constinit local::Local<float> FITTED{[] { return 0.0f; }};
+
+namespace wall_seconds {
+// The monotonic clock when this thread first asked: a recorded trailer's
+// frame rate is counted in real seconds from there.
+inline constinit local::Local<std::chrono::steady_clock::time_point> START{
+    [] { return std::chrono::steady_clock::now(); }};
+}  // namespace wall_seconds
 
 }  // namespace ui::trailer

@@ -400,7 +400,8 @@ void map_pick(Ctx& x) {
         set_key(rows[*request.row], request.key, value);
         edits = ::studio::story::set_trigger_list(request.trigger, is_if ? "if" : "then", rows, false);
     }
-    if (auto e = v.workspace.apply_doc(request.file, "map pick", edits)) v.log.push_back(*e);
+    if (auto e = v.workspace.apply_doc(request.file, "map pick", edits)) return v.log.push_back(*e);
+    v.build_request = true;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/story_graph/story_graph.hpp"
-#include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
@@ -49,24 +48,11 @@ std::string& trigger_query() {
     return queries[{forms::context_token(), ImGui::GetID("studio-story-trigger-search")}];
 }
 
-// A place in the player's words, as it reads after the moment's label.
-std::string place_words(const pack::triggers::Place& p) {
-    if (const auto* c = std::get_if<pack::triggers::place::Cell>(&p))
-        return i18n::fill(i18n::tr("at {x}, {y}"), {{"x", c->x}, {"y", c->y}});
-    const auto& a = std::get<pack::triggers::place::Area>(p);
-    return i18n::fill(i18n::tr("from {x}, {y} to {right}, {bottom}"),
-                      {{"x", a.x}, {"y", a.y}, {"right", int64_t(a.x) + a.w - 1}, {"bottom", int64_t(a.y) + a.h - 1}});
-}
-
-// A trigger's row text: its moment's own label, then the argument.
-std::string moment_words(const ::studio::story_graph::Node& n, const pack::load::Package& package) {
+// A trigger's row text: its moment's own label, then the rest of its text.
+std::string moment_words(const ::studio::story_graph::Node& n) {
     const size_t space = n.text.find(' ');
     std::string shown = vocab_labels::kind_label(Section::When, n.text.substr(0, space));
     if (space == std::string::npos || space + 1 >= n.text.size()) return shown;
-    for (const auto& t : package.triggers)
-        if (t.file == n.file && t.line == n.line)
-            if (const auto* entered = std::get_if<pack::triggers::when::HeroEnters>(&t.value.when))
-                return shown + " " + place_words(entered->at);
     return shown + " " + n.text.substr(space + 1);
 }
 
@@ -161,7 +147,7 @@ void Viewer::triggers_tab() {
         ImGui::SameLine();
         if (ImGui::GetContentRegionAvail().x < MOMENT_MIN_W) ImGui::NewLine();
         ImGui::AlignTextToFramePadding();
-        column(moment_words(n, *package), theme::WEAK);
+        column(moment_words(n), theme::WEAK);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", n.text.substr(0, n.text.find(' ')).c_str());
     }
 

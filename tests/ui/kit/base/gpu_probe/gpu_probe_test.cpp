@@ -19,8 +19,12 @@ using ui::gpu_probe::timers::Timers;
 struct Markers : ::testing::Test {
     morvek_test::ProbeHarness probe;
     ui::shell::RecordingGpu gpu;
-    Markers() { ui::gpu_probe::timers::STATE.slot() = Timers(); }
-    ~Markers() override { ui::gpu_probe::timers::STATE.slot() = Timers(); }
+    Markers() { forget(); }
+    ~Markers() override { forget(); }
+    static void forget() {
+        ui::gpu_probe::timers::STATE.slot() = Timers();
+        ui::gpu_probe::timers::FREE.slot().clear();
+    }
     Timers& timers() { return ui::gpu_probe::timers::STATE.slot(); }
     float filed(uint64_t frame, Stage s) {
         return frame_probe::STATE.with_borrow([&](const frame_probe::State& st) {

@@ -42,7 +42,9 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
     ui::qm_font::NATIVE_METRICS.slot() = false;
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    // Textures another test's window made mean nothing on this one.
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
     ui::spell_badges::forget();
     window->begin_frame();
     ui::frame_input::begin_frame();
@@ -51,6 +53,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::frame_input::POINTER.slot().reset();
     ui::spell_badges::forget();

@@ -20,6 +20,8 @@ namespace {
 class Language : public ::testing::Test {
 protected:
     void SetUp() override {
+        was_prefix_ = ui::language::data_prefix();
+        was_lang_ = i18n::lang();
         root_ = morvek_test::make_temp_dir();
         saves_ = root_ / "saves";
         ::setenv("MORVEK_SAVE_DIR", saves_.c_str(), 1);
@@ -32,6 +34,9 @@ protected:
         ::unsetenv("MORVEK_SAVE_DIR");
         ui::qm_font::FONT.slot().reset();
         ui::language::set_install(root_ / "no install");
+        // The tests after this one read the interface in its language.
+        ui::language::set(was_prefix_);
+        i18n::set_lang(was_lang_);
         fs::remove_all(root_);
     }
     fs::path settings() const { return saves_ / "settings.json"; }
@@ -50,6 +55,8 @@ protected:
         return dir;
     }
     fs::path root_, saves_;
+    std::optional<std::string> was_prefix_;
+    i18n::Lang was_lang_ = i18n::Lang::English;
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "authoring/studio/story/story.hpp"
@@ -204,10 +206,28 @@ std::optional<ui::studio::workspaces::Rect> pane_of(const ui::studio::workspaces
     return std::nullopt;
 }
 
-// A trigger's row names its place in the player's words, in lines that fit
-// the Triggers pane: the cell of the template the author picks, and an
-// area beside a long id.
-TEST(StudioTriggersTab, ARowSaysItsPlaceInWordsWithinThePane) {
+// The lines drawn after a trigger's button, joined, up to the length of
+// `words`; each must end inside `pane` when one is given.
+std::string row_words(const std::string& id, const std::string& words,
+                      const std::optional<ui::studio::workspaces::Rect>& pane = std::nullopt) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        auto it = std::find_if(log.begin(), log.end(), [&](const auto& d) { return d.text == id; });
+        if (it == log.end()) return "no button " + id;
+        std::string read;
+        for (++it; it != log.end() && read.size() < words.size(); ++it) {
+            read += (read.empty() ? "" : " ") + it->text;
+            if (pane) {
+                EXPECT_LE(it->x + it->width, pane->x + pane->w) << id << ": " << it->text;
+            }
+        }
+        return read;
+    });
+}
+
+// A trigger's row is its moment's label, a space and the rest of the
+// moment's text, in lines that fit the Triggers pane: the cell of the
+// template the author picks, and an area beside a long id.
+TEST(StudioTriggersTab, ARowIsTheMomentsLabelAndItsPlaceWithinThePane) {
     StoryStudio v(
         appended("\n[[trigger]]\nid = \"the_hero_walks_into_the_old_mill\"\n"
                  "when = { event = \"hero_enters\", at = [3, 4, 2, 2] }\n"));
@@ -219,27 +239,12 @@ TEST(StudioTriggersTab, ARowSaysItsPlaceInWordsWithinThePane) {
     const auto pane = pane_of(t.s.layouts[1].root, ui::studio::Tab::Triggers);
     ASSERT_TRUE(pane);
     const std::string moment = ui::studio::vocab_labels::kind_label(studio::story::Section::When, "hero_enters");
+    ASSERT_NE(moment, "hero_enters");
     const std::pair<std::string, std::string> rows[] = {
-        {t.s.selected_trigger->substr(2), moment + " at 10, 10"},
-        {"the_hero_walks_into_the_old_mill", moment + " from 3, 4 to 4, 5"},
+        {t.s.selected_trigger->substr(2), moment + " Cell(10, 10)"},
+        {"the_hero_walks_into_the_old_mill", moment + " Area(3, 4, 2, 2)"},
     };
-    ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
-        for (const auto& d : log) {
-            EXPECT_EQ(d.text.find("Cell("), std::string::npos) << d.text;
-            EXPECT_EQ(d.text.find("Area("), std::string::npos) << d.text;
-        }
-        for (const auto& [id, words] : rows) {
-            auto it = std::find_if(log.begin(), log.end(), [&](const auto& d) { return d.text == id; });
-            ASSERT_NE(it, log.end()) << id;
-            // The lines drawn after the id's button, joined, read the words.
-            std::string read;
-            for (++it; it != log.end() && read.size() < words.size(); ++it) {
-                read += (read.empty() ? "" : " ") + it->text;
-                EXPECT_LE(it->x + it->width, pane->x + pane->w) << id << ": " << it->text;
-            }
-            EXPECT_EQ(read, words) << id;
-        }
-    });
+    for (const auto& [id, words] : rows) EXPECT_EQ(row_words(id, words, pane), words) << id;
 }
 
 TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
@@ -373,6 +378,16 @@ TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     EXPECT_NE(at->written(), "[1, 2]");
     EXPECT_EQ(v.text(TRIGGER_FILE).substr(0, before.find("id = \"entered\"")),
               before.substr(0, before.find("id = \"entered\"")));
+    // The package is built again at once: back in the Story workspace the
+    // Triggers list shows the picked cell, with nothing saved.
+    t.settle();
+    t.key(ui::shell::Key::Num2, {ui::shell::Key::LeftAlt});
+    t.frame();
+    EXPECT_TRUE(t.s.workspace.any_dirty());
+    const std::string cell = at->written();
+    const std::string moment = ui::studio::vocab_labels::kind_label(studio::story::Section::When, "hero_enters");
+    const std::string words = moment + " Cell(" + cell.substr(1, cell.size() - 2) + ")";
+    EXPECT_EQ(row_words("entered", words), words);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace morvek_test::chrome {
 
-inline void forget_materials() { ui::chrome::detail::MATERIALS.slot() = {}; }
+inline void forget_materials() {
+    for (const auto* slot : ui::chrome::MATERIAL_OF) slot->slot() = {};
+}
 
 }  // namespace morvek_test::chrome

@@ -6,11 +6,9 @@
 namespace morvek_test::snapshot {
 
 inline void rearm_scenes() {
-    namespace d = ui::snapshot::detail;
-    d::BASE_TAKEN = false;
-    d::LANG_TAKEN = false;
-    d::MOD_TAKEN = false;
-    d::LANGUAGE_TAKEN.slot() = false;
+    for (const auto* shown : {&ui::snapshot::BASE_MAPS_SHOWN, &ui::snapshot::LANG_LIST_OPENED,
+                              &ui::snapshot::MOD_LIST_OPENED, &ui::snapshot::LANGUAGE_OPENED})
+        shown->slot() = false;
 }
 
 }  // namespace morvek_test::snapshot

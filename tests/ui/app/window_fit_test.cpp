@@ -90,8 +90,7 @@ struct Walk {
         return out;
     }
     size_t controls() const {
-        return ui::touch_probe::LOG.with_borrow(
-            [](const std::vector<ui::touch_probe::Touch>& log) { return log.size(); });
+        return ui::touch_probe::LOG.with_borrow([](const std::vector<ui::touch_probe::Touch>& l) { return l.size(); });
     }
 };
 
@@ -142,12 +141,18 @@ protected:
 
     // Walks the screens; `resized` opens the window wide and resizes it on
     // each screen before looking.
-    void walk(bool resized) {
+    void walk(bool resized) { walk(steps(), resized); }
+    void walk(const std::vector<Step>& way, bool resized) {
         const Size size = GetParam();
         Walk w(resized ? WIDE : size);
         w.frames(10);
-        for (const Step& step : steps()) {
-            ASSERT_TRUE(step.act(w)) << step.screen << " not reached at " << size.w << "x" << size.h;
+        for (const Step& step : way) {
+            ASSERT_TRUE(step.act(w)) << step.screen << " not reached at " << size.w << "x" << size.h
+                                     << "; the screen drew:\n"
+                                     << ui::text_probe::LOG.with_borrow(
+                                            [](const auto& log) { return ui::text_probe::file_text(log, 0, 0, 0); })
+                                     << ui::touch_probe::LOG.with_borrow(
+                                            [](const auto& log) { return ui::touch_probe::file_text(log, 0, 0, 0); });
             if (resized) {
                 w.shell.set_screen_size(WIDE);
                 w.frames(3);

@@ -144,9 +144,13 @@ std::filesystem::path probe_beside(const std::filesystem::path& shot) {
     return p;
 }
 
+// A run script's shot: its texts beside it, and its touch targets in the
+// touch probe's file when that is on, so a window's layout can be checked
+// at each shot.
 void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& shot) {
     const ui::shell::Size s = shell.screen_size();
     ui::text_probe::write_to(probe_beside(shot), ui::display::DP, float(s.w), float(s.h));
+    ui::touch_probe::write();
 }
 
 // "building:N": the window of the world's N-th building on its first tab,

@@ -25,6 +25,7 @@
 #include "support/skip.hpp"
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
+#include "support/window_fit.hpp"
 
 namespace {
 namespace x_window {
@@ -111,7 +112,7 @@ protected:
         server = ::fork();
         if (server == 0) {
             ::close(fds[0]);
-            exec_into({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            exec_into({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"},
                       tmp / "xvfb-out.txt", tmp / "xvfb-err.txt");
         }
@@ -254,6 +255,8 @@ protected:
             << read_file(settings_file);
     }
 
+    // The server's screen: the window opens at 1280 x 800 in its middle.
+    std::string screen = "1280x800x24";
     morvek_test::TempDir tmp{"x-window"};
     fs::path home = tmp.path() / "home";
     fs::path run_dir = tmp.path() / "run";
@@ -327,6 +330,35 @@ TEST_F(XWindowRun, TheDisplayEndingUnderTheProgramEndsItInOrder) {
     hold_a_settings_change("640", "300");
     end_server();
     expect_orderly_end("the display went away");
+}
+
+// A screen high enough for the window made tall.
+class TallWindowRun : public XWindowRun {
+protected:
+    TallWindowRun() { screen = "1600x1400x24"; }
+
+    // The title's controls at the last shot: inside the window, apart.
+    void expect_fit(const std::string& when, float w, float h) {
+        const morvek_test::window_fit::Probe p = morvek_test::window_fit::read_probe(read_file(tmp / "touch.txt"));
+        EXPECT_EQ(p.w, w) << when;
+        EXPECT_EQ(p.h, h) << when;
+        // The five ovals, the not-found panel's buttons, the links.
+        EXPECT_GE(p.controls.size(), 9u) << when;
+        EXPECT_EQ(morvek_test::window_fit::faults(p.controls, p.w, p.h), "") << when;
+    }
+};
+
+// The title in a window the hand resized to 800 x 1200: its controls keep
+// inside the window and apart, as they did at the start.
+TEST_F(TallWindowRun, TheTitleKeepsItsControlsInsideAndApartOnceTheWindowIsMadeTall) {
+    start("tall_window");
+    ASSERT_TRUE(shown("start.png")) << end_said();
+    expect_fit("at the start", 1280, 800);
+    xdotool({"windowsize", "--sync", window, "800", "1200"});
+    ASSERT_TRUE(shown("tall.png")) << "the tall window's text never showed: " << end_said();
+    expect_fit("once made tall", 800, 1200);
+    xdotool({"windowclose", window});
+    EXPECT_EQ(ended(), 0) << read_file(tmp / "stderr.txt");
 }
 
 }  // namespace x_window

@@ -28,6 +28,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -151,6 +152,8 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         for (size_t i = 0; i < army.size(); ++i) {
             const rules::custom::Pick& p = army[i];
             const Rect row{left + 2 * k, army_top + k + 26 * k * float(i), 286 * k, 24 * k};
+            // The row's buttons grow for a finger inside it only.
+            widgets::note_window(row);
             const uint32_t st = widgets::button_state(row, true);
             if (edited && v.selected == i) chrome::fill(row, {0.12f, 0.2f, 0.62f, 0.75f});
             else if (st & widgets::HELD_DOWN) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.12f});  // drawn only

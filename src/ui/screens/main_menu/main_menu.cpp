@@ -79,15 +79,20 @@ struct Frame {
     float reserve = 0;
 };
 
+// The store is offered off a phone's screen where the build names it: among
+// the corner links, and as a sixth tile where the title tiles its links.
+bool store_tile(float w, float h) { return !not_found::phone_screen(w, h) && !not_found::links::store().empty(); }
+
 Frame current() {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
     Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}, 0};
     if (!drawable(f.w, f.h, f.k) || !(display::DP > 0)) return f;
     const display::Insets safe = display::safe_area();
+    const size_t tiles = store_tile(f.w, f.h) ? 6 : 5;
     if (f.h > f.w)
-        f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE.slot(), display::TEXT_SIZE);
-    else if (SIDE_TILES.slot()) f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top);
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE.slot(), display::TEXT_SIZE, tiles);
+    else if (SIDE_TILES.slot()) f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top, tiles);
     else f.reserve = std::max(13 * display::DP - 11 * k, 0.0f);
     return f;
 }
@@ -545,8 +550,7 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     // them (a desktop may run with a density too).
     constexpr uint8_t CHAT = 100, STORE = 101;
     if (!not_found::links::chat().empty()) x += link(not_found::links::CHAT_NAME, x, CHAT) + 28 * f.k;
-    if (!not_found::phone_screen(f.w, f.h) && !not_found::links::store().empty())
-        x += link(not_found::links::STORE_NAME, x, STORE) + 28 * f.k;
+    if (store_tile(f.w, f.h)) x += link(not_found::links::STORE_NAME, x, STORE) + 28 * f.k;
     if (choice == CHAT || choice == STORE) {
         if (choice == CHAT) not_found::open_chat();
         else not_found::open_store();
@@ -582,26 +586,29 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     const float d = display::DP > 0 ? display::DP : 1;
     const bool up = f.h > f.w;
     const auto mod_choice = choice_of(mods, mod, busy);
-    // The chat tile (3) stays empty when the build names no chat.
-    constexpr uint8_t CHAT = 100;
+    // The chat tile (3) stays empty when the build names no chat; the store's
+    // tile stands before the mods' where the layout has six.
+    constexpr uint8_t CHAT = 100, STORE = 101;
     const bool chat = !not_found::links::chat().empty();
     struct Chip {
         std::string label;
         uint8_t code;
         const char* icon;
     };
-    const std::array<Chip, 5> chips = {
-        {{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
-         {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
-         {std::string(i18n::tr("Editor")), STUDIO, nullptr},
-         {chat ? std::string(not_found::links::CHAT_NAME) : std::string(), chat ? CHAT : uint8_t(NOTHING), nullptr},
-         {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
+    std::vector<Chip> chips = {{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
+                               {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
+                               {std::string(i18n::tr("Editor")), STUDIO, nullptr},
+                               {chat ? std::string(not_found::links::CHAT_NAME) : std::string(),
+                                chat ? CHAT : uint8_t(NOTHING), nullptr}};
+    if (f.phone.tiles > 5) chips.push_back({std::string(not_found::links::STORE_NAME), STORE, nullptr});
+    chips.push_back({mod_label(mod_choice, busy), HUB_MODS, nullptr});
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
     // Upright, one long label shrinks every chip's text.
     if (up)
         for (size_t i = 0; i < chips.size(); ++i) {
             const float room = f.phone.chips[i].w - 8 * d;
-            const std::string_view label = i == 4 ? i18n::tr("Mods") : std::string_view(chips[i].label);
+            const std::string_view label = chips[i].code == HUB_MODS ? i18n::tr("Mods")
+                                                                     : std::string_view(chips[i].label);
             const float lw = widgets::measure(label, size).width;
             if (lw > room && lw > 0) size *= room / lw;
         }
@@ -636,10 +643,12 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
             }
         });
         if (st & (1u << 16)) audio::cue(audio::CLICK);
-        if (i == 4) {
+        if (chips[i].code == HUB_MODS) {
             if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
         } else if ((st & (1u << 16)) && chips[i].code == CHAT) {
             not_found::open_chat();
+        } else if ((st & (1u << 16)) && chips[i].code == STORE) {
+            not_found::open_store();
         } else if (st & (1u << 16)) {
             choice = chips[i].code;
         }

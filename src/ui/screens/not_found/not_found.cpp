@@ -56,16 +56,26 @@ std::string joined(const std::vector<std::string>& names, size_t most) {
     return out;
 }
 
+// The title stands upright, its ovals over a row of tiles, wherever the
+// density is set and the window is taller than wide: on a phone and on a
+// desktop's tall window alike. The block then stands above the ovals.
 bool upright(float w, float h) { return display::DP > 0 && h > w; }
 
 // What the upright title keeps for itself above and below the block: the
 // top inset, the title, the ovals at their closest and the finger strip.
-float upright_available(float scale, float h, float dp) {
-    const float oval = 112 * 1.6f * scale;
+// A phone keeps its ovals at their phone size. A tall desktop window keeps
+// them at the desktop's; where that leaves less than `least`, they give way,
+// down to the smallest the title draws them.
+float upright_available(bool phone, float scale, float h, float dp, float least) {
     const float strip = std::max(48 * dp, 24 * scale) * std::max(display::TEXT_SIZE, 1.0f);
-    const float fixed = 24 * scale + 120 * scale + 5 * oval + 4 * 6 * scale + 70 * scale + 12 * scale + 16 * scale +
-                        strip;
-    return std::max(h - display::safe_area().top - fixed, 0.0f);
+    const auto room = [&](float oval_scale) {
+        const float oval = 112 * oval_scale * scale;
+        const float fixed = 24 * scale + 120 * scale + 5 * oval + 4 * 6 * scale + 70 * scale + 12 * scale + 16 * scale +
+                            strip;
+        return std::max(h - display::safe_area().top - fixed, 0.0f);
+    };
+    if (phone) return room(1.6f);
+    return std::min(std::max(room(1.0f), least), room(0.5f));
 }
 
 std::vector<std::string> wrapped(const std::vector<std::string>& paras, float width, float size) {
@@ -206,16 +216,17 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     b.title_size = 20 * scale * grow;
     // A tenth of the screen's height and more made buttons that pushed the
     // steps out of sight; half of that still keeps them large.
-    b.button_height = phone ? 44 * dp : std::max(0.06f * screen_h, 34 * scale) * text;
+    // Held upright by the screen's shape: a sideways block is narrower than
+    // the screen is high too.
+    const bool held_upright = upright(float(widgets::screen_size().w), screen_h);
+    // Above an upright title's ovals the buttons are a finger high, as a phone's.
+    b.button_height = phone || held_upright ? 44 * dp : std::max(0.06f * screen_h, 34 * scale) * text;
     b.button_width = std::min(240 * scale * text, width);
     b.gap = phone ? 16 * dp : 12 * scale;
     b.lines = wrapped(paragraphs(phone), width, b.text_size);
     b.text_height = float(b.lines.size()) * b.line_height;
-    // Held upright by the screen's shape: a sideways block is narrower than
-    // the screen is high too.
-    const bool held_upright = phone && upright(float(widgets::screen_size().w), screen_h);
-    // Off an upright phone the block still keeps on the screen.
-    b.available_height = held_upright ? upright_available(scale, screen_h, dp) : area_bottom - 8 * scale;
+    // Off an upright title the block still keeps on the screen.
+    b.available_height = area_bottom - 8 * scale;
 
     std::vector<BlockButton> buttons;
     if (missing_files() && game_import::repair_offered())
@@ -249,6 +260,10 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     } else if (held_upright) {
         pair_rows(b.rows, width >= 300 * dp + b.gap ? 2 : 1);
         const float n = float(b.rows.size());
+        // The heading, two lines of the text and the buttons at the least.
+        b.available_height = upright_available(phone, scale, screen_h, dp,
+                                               b.heading_height() + 2 * b.line_height + 10 * scale +
+                                                   n * b.button_height + (n - 1) * b.gap);
         if (b.heading_height() + b.text_height + 10 * scale + n * b.button_height + (n - 1) * b.gap >
             b.available_height) {
             b.lines = wrapped(paragraphs(phone), width - 28 * scale, b.text_size);
@@ -271,7 +286,7 @@ Panel panel() {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), s = chrome::k();
     const bool phone = phone_screen(w, h);
-    const bool held_upright = phone && upright(w, h);
+    const bool held_upright = upright(w, h);
     float width = 0, area_end = 0;
     if (held_upright) {
         width = w - 32 * s;
@@ -386,8 +401,8 @@ std::optional<shell::Rect> menu_panel(bool shown) {
 float upright_reserve(float scale) {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h);
-    if (!phone_screen(w, h) || !upright(w, h)) return 0;
-    const Block b = block(true, scale, w - 32 * scale, h, h, display::DP);
+    if (!upright(w, h)) return 0;
+    const Block b = block(phone_screen(w, h), scale, w - 32 * scale, h, h, display::DP);
     return 16 * scale + 8 * scale + b.full_height();
 }
 

@@ -71,7 +71,7 @@ void menu_not_found(bool shown, const std::vector<shell::Rect>* fill_parts = nul
 // PANEL_FILL; none when it draws none or on a phone.
 std::optional<shell::Rect> menu_panel(bool shown);
 inline constexpr shell::Color PANEL_FILL{0, 0, 0, 0.6f};
-// The height the block takes on a phone held upright; 0 otherwise.
+// The height the block takes above an upright title; 0 otherwise.
 float upright_reserve(float scale);
 
 void open_guide();

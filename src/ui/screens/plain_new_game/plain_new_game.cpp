@@ -270,9 +270,11 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     const auto& over = entry && install ? install : base;
     const rules::content::Content content = over->with_experimental(rules);
 
-    // Laid out for 1000 x 720; a smaller window held sideways gets all of it
-    // smaller, so the three cards, the name field and Back keep apart.
-    const float s = h > w ? 1.0f : std::clamp(std::min(w / 1000, h / 720), 0.5f, 1.0f);
+    // Laid out for 1000 x 720; a smaller window gets all of it smaller, so
+    // the three cards, the name field and Back keep apart and inside: an
+    // upright one by its width. An upright phone keeps the full size, the
+    // middle card under the finger.
+    const float s = h > w && not_found::phone_screen(w, h) ? 1.0f : std::clamp(std::min(w / 1000, h / 720), 0.5f, 1.0f);
     widgets::text_centered(entry ? entry->title : std::string(i18n::tr("Quelmarch")), widgets::GOLD, w / 2, 100 * s,
                            44 * s);
     widgets::text_centered(i18n::tr("Choose who you are."), PLAIN_GREY, w / 2, 140 * s, 26 * s);

@@ -211,6 +211,8 @@ bool pill_button(Rect r, std::string_view label, bool enabled, bool selected) {
 }
 
 bool close_button_at(Rect icon, Rect hit, bool red) {
+    // The buttons grown for a finger beside it stop short of its own area.
+    if (phone()) widgets::note_finger_target(hit);
     const uint32_t st = widgets::button_state_in(icon, hit, true);
     // Held draws the pressed look only.
     const bool hovered = st & widgets::HOVERED, held = st & widgets::HELD_DOWN;

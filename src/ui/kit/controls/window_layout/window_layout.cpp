@@ -19,13 +19,15 @@ shell::Rect desktop_oval(size_t i, float w, float k, float u) {
     return {w / 2 - OVAL_W / 2 * k, cy - OVAL_H / 2 * k, OVAL_W * k, OVAL_H * k};
 }
 
-MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text) {
+MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text, size_t tiles) {
     MenuLayout m;
     m.active = true;
     m.scale = 1.6f;
+    m.tiles = std::clamp<size_t>(tiles, 1, m.chips.size());
+    const float n = float(m.tiles);
     const float gap_lo = 6 * k, gap_hi = 20 * k;
     const float bottom = h - 16 * k;
-    const float ch = 68 * dp, cw = (w - 2 * 12 * dp - 4 * 8 * dp) / 5;
+    const float ch = 68 * dp, cw = (w - 2 * 12 * dp - (n - 1) * 8 * dp) / n;
     const float a = bottom - std::max(48 * dp, 24 * k) * std::max(text, 1.0f) - 12 * k;
     const float b = 24 * k + 120 * k + t + q;
     // The ovals end the smallest gap above the chips: at a high density the
@@ -39,7 +41,7 @@ MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, 
     const float stack = 5 * oh + 4 * gap;
     const float top = std::clamp((t + a) / 2 - stack / 2, b, std::max(d - stack, b));
     for (size_t i = 0; i < 5; ++i) m.ovals[i] = {w / 2 - ow / 2, top + float(i) * (oh + gap), ow, oh};
-    for (size_t i = 0; i < 5; ++i) m.chips[i] = {12 * dp + float(i) * (cw + 8 * dp), bottom - ch, cw, ch};
+    for (size_t i = 0; i < m.tiles; ++i) m.chips[i] = {12 * dp + float(i) * (cw + 8 * dp), bottom - ch, cw, ch};
     m.chips_top = chips_top;
     m.chip_height = ch;
     m.foot_y = m.chips_top - 12 * k;
@@ -47,10 +49,12 @@ MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, 
     return m;
 }
 
-MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t) {
+MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t, size_t tiles) {
     MenuLayout m;
     m.active = true;
     m.scale = 1.0f;
+    m.tiles = std::clamp<size_t>(tiles, 1, m.chips.size());
+    const float n = float(m.tiles);
     float right = 0;
     for (size_t i = 0; i < 5; ++i) {
         m.ovals[i] = desktop_oval(i, w, k, u);
@@ -61,9 +65,9 @@ MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, 
     const float x0 = (f + 8 * dp + rr) / 2;
     const float g = h - 4 * k;
     const float d = g - 24 * k - 13 * dp - 12 * k - (8 * k + t);
-    const float a = std::min(68 * dp, (d - 4 * 8 * dp) / 5);
-    const float y0 = 8 * k + t + (d - (4 * 8 * dp + 5 * a)) / 2;
-    for (size_t i = 0; i < 5; ++i) m.chips[i] = {x0, y0 + float(i) * (8 * dp + a), f - x0, a};
+    const float a = std::min(68 * dp, (d - (n - 1) * 8 * dp) / n);
+    const float y0 = 8 * k + t + (d - ((n - 1) * 8 * dp + n * a)) / 2;
+    for (size_t i = 0; i < m.tiles; ++i) m.chips[i] = {x0, y0 + float(i) * (8 * dp + a), f - x0, a};
     m.chips_top = y0;
     m.chip_height = a;
     m.foot_y = h - 4 * k;
@@ -99,6 +103,8 @@ Terms terms() {
     return t;
 }
 bool upright(const Terms& t) { return t.density && t.H > t.W; }
+// A phone's screen, as the title tells it: under 600 points across.
+bool phone_sized(const Terms& t) { return t.density && std::min(t.W, t.H) < 600 * display::DP; }
 // Title windows stand above the upright menu's chips.
 float title_room_bottom(const Terms& t) {
     return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE.slot(),
@@ -106,8 +112,12 @@ float title_room_bottom(const Terms& t) {
         .chips_top;
 }
 
+// The window as large as the room takes it, on a phone never below the
+// interface scale; a desktop's tall window the room cannot hold at that
+// scale takes a smaller one rather than pass the screen's edges.
 Placement portrait(const Terms& t, float room, float w, float h) {
-    const float s = std::max(std::min((t.W - 16) / w, (room - 16) / h), t.base);
+    const float fit = std::min((t.W - 16) / w, (room - 16) / h);
+    const float s = phone_sized(t) ? std::max(fit, t.base) : fit;
     Placement p{true, s, 0, 0, std::round(w * s), std::round(h * s)};
     p.x = std::round((t.W - p.w) / 2);
     p.y = std::round(std::max((room - p.h) / 2 + t.top, t.top));
@@ -218,8 +228,11 @@ float height_of(uint8_t mode) {
 std::array<float, 4> portrait_k_for(uint8_t mode) {
     const Terms t = terms();
     if (mode == 1) {
+        // The stacked window fits the room: off a phone, a tall window but
+        // little taller than wide takes it below the interface scale rather
+        // than pass its edges.
         const float a = (t.H - t.bar - 4) / 1092, e = std::min(t.W / 590, a);
-        return {std::max(e, t.k), e, a, 1092};
+        return {phone_sized(t) ? std::max(e, t.k) : e, e, a, 1092};
     }
     const float m = t.W / 590;
     const float tt = std::min(std::max(std::min(m, (t.H - t.bar - 4) / 746), t.k),

@@ -76,7 +76,9 @@ namespace ui::main_menu {
 struct MenuLayout {
     bool active = false;
     std::array<shell::Rect, 5> ovals{};
-    std::array<shell::Rect, 5> chips{};
+    // The first `tiles` are laid out: five, or six with the store's tile.
+    std::array<shell::Rect, 6> chips{};
+    size_t tiles = 5;
     float chips_top = 0;
     float chip_height = 0;
     float foot_y = 0;
@@ -90,9 +92,9 @@ shell::Rect desktop_oval(size_t i, float w, float k, float u);
 
 // Upright phone: t the top inset, q the reserved block height, text the
 // text-size setting. Windows get the room above the chips.
-MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text);
+MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text, size_t tiles = 5);
 // Landscape phone with side chips; l, r, t the safe insets.
-MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t);
+MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t, size_t tiles = 5);
 
 // The height the install's help takes on an upright title, 0 without it.
 inline constinit local::Local<float> BLOCK_RESERVE{[] { return 0.0f; }};

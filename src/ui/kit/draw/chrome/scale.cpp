@@ -38,8 +38,13 @@ float bar_k() {
     const float r = fit_k();
     const display::Insets in = display::safe_area();
     const float dp = display::DP;
-    const float big =
-        std::max(std::min(std::max(r, dp * 9.8f / 9.0f), (float(s.w) - in.left - in.right - 90 * dp) / 693.75f), r);
+    const float room = float(s.w) - in.left - in.right;
+    float big = std::min(std::max(r, dp * 9.8f / 9.0f), (room - 90 * dp) / 693.75f);
+    // Off a phone's screen its oval groups and the time buttons between them
+    // take 935 units, and the rounding of its height a few pixels more: a
+    // narrow window's bar keeps them apart.
+    if (float(std::min(s.w, s.h)) >= 600 * dp) big = std::min(big, (room - 8) / 935.0f);
+    big = std::max(big, r);
     switch (display::BAR_SIZE) {
         case display::BarSize::Normal: return strip;
         case display::BarSize::Medium: return (big + strip) / 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
@@ -57,7 +58,24 @@ ImVec2 max_of(const Rect& r) { return ImVec2(r.x + r.w, r.y + r.h); }
 void tab_row(Node& n, Pass& pass) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const ImVec2 row_min = ImGui::GetCursorScreenPos();
-    const float row_h = ImGui::GetFrameHeight() + 4;
+    // A tab that would pass the leaf's right edge starts a row of its own:
+    // a narrow dock keeps every tab inside it.
+    const float room = ImGui::GetWindowWidth() - 8;
+    std::vector<bool> breaks(n.tabs.size(), false);
+    float x = 0;
+    size_t rows = 1;
+    for (size_t i = 0; i < n.tabs.size(); ++i) {
+        const float w = ImGui::CalcTextSize(pass.title(n.tabs[i]).c_str()).x + 2 * st.FramePadding.x +
+                        (i == n.active ? 2 + ImGui::GetFrameHeight() : 0);
+        if (i > 0 && x + 2 + w > room) {
+            breaks[i] = true;
+            ++rows;
+            x = w;
+        } else {
+            x += (i > 0 ? 2 : 0) + w;
+        }
+    }
+    const float row_h = ImGui::GetFrameHeight() + 4 + float(rows - 1) * (ImGui::GetFrameHeight() + st.ItemSpacing.y);
     ImGui::GetWindowDrawList()->AddRectFilled(row_min, ImVec2(row_min.x + ImGui::GetWindowWidth(), row_min.y + row_h),
                                               ImGui::GetColorU32(ImGuiCol_TitleBg));
     ImGui::SetCursorScreenPos(ImVec2(row_min.x + 4, row_min.y + 2));
@@ -65,7 +83,8 @@ void tab_row(Node& n, Pass& pass) {
     for (size_t i = 0; i < n.tabs.size(); ++i) {
         const Tab tab = n.tabs[i];
         const bool shown = i == n.active;
-        if (i > 0) ImGui::SameLine();
+        if (breaks[i]) ImGui::SetCursorScreenPos(ImVec2(row_min.x + 4, ImGui::GetCursorScreenPos().y));
+        else if (i > 0) ImGui::SameLine();
         ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(shown ? ImGuiCol_TabActive : ImGuiCol_Tab));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(shown ? ImGuiCol_Text : ImGuiCol_TextDisabled));
         const std::string label = pass.title(tab) + "##tab-" + std::string(stored_name(tab));

@@ -28,9 +28,6 @@ size_t columns(float available, float cell) {
     return std::max<size_t>(size_t(std::max(std::floor(available / cell), 0.0f)), 2);
 }
 
-namespace {
-
-// The label cut with "…" to fit the width.
 std::string fitted(const std::string& label, float width, float size) {
     ImFont* font = ImGui::GetFont();
     auto w = [&](const std::string& s) { return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x; };
@@ -44,8 +41,6 @@ std::string fitted(const std::string& label, float width, float size) {
     }
     return "…";
 }
-
-}  // namespace
 
 std::optional<size_t> grid(const std::vector<GridItem>& items, float cell) {
     const size_t cols = columns(ImGui::GetContentRegionAvail().x, cell);

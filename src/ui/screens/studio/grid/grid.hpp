@@ -24,6 +24,8 @@ struct GridItem {
 std::vector<size_t> filter(std::string_view query, const std::vector<std::string>& labels);
 // floor(width / cell), at least 2.
 size_t columns(float available, float cell);
+// The label cut with "…" to fit the width at the font size.
+std::string fitted(const std::string& label, float width, float size);
 // Draws the cells; the index clicked this frame.
 std::optional<size_t> grid(const std::vector<GridItem>& items, float cell);
 

@@ -58,8 +58,9 @@ void terrain_panel(Canvas& c, const std::string& search) {
         const auto& k = pack::terrain::KINDS[code];
         list->AddRectFilled(ImVec2(at.x + 6, at.y + 5), ImVec2(at.x + 20, at.y + 19),
                             IM_COL32(k.red, k.green, k.blue, 255), 2);
+        // A narrow dock cuts the name with "…", the whole name in the tooltip.
         list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + 28, at.y + 12 - 13.5f / 2), title_colour(selected),
-                      title.c_str());
+                      grid::fitted(title, w - 28 - 6, 13.5f).c_str());
         if (hovered) gui_host::tooltip(title);
         if (clicked) c.choose(pick);
         ImGui::PopID();
@@ -96,7 +97,7 @@ void thumb_row(Canvas& c, const std::string& search, std::optional<std::string_v
                       IM_COL32(110, 117, 128, 255), g.c_str());
     }
     list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + height + 4, at.y + height / 2 - 13.5f / 2),
-                  title_colour(selected), title.c_str());
+                  title_colour(selected), grid::fitted(title, w - height - 4 - 6, 13.5f).c_str());
     if (hovered) gui_host::tooltip(title);
     if (clicked) c.choose(pick);
     ImGui::PopID();

@@ -3,10 +3,13 @@
 // its edges, a stack emptied, a tab closed by its cross, a splitter dragged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "support/ui/kit/gui_frames.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -134,6 +137,40 @@ TEST(StudioDock, ADropZoneIsTheNearestEdgeWithinAQuarter) {
                  {300, 110, ws::Zone::Top},    {300, 295, ws::Zone::Bottom}, {105, 102, ws::Zone::Top},
                  {199, 200, ws::Zone::Left},   {201, 200, ws::Zone::Centre}};
     for (const Case& c : cases) EXPECT_EQ(dock::zone_at(r, c.x, c.y), c.zone) << c.x << "," << c.y;
+}
+
+// A pane narrower than its row of tabs: each tab's label lies inside the
+// pane, the last on a row of its own, and a click there shows that tab.
+TEST(StudioDock, ANarrowPanesTabsWrapInsideItAndTheLastOneIsClicked) {
+    Area a;
+    a.layout = ws::one_leaf({Tab::Inspector, Tab::Layers, Tab::Minimap});
+    const ws::Rect narrow{20, 30, 150, 400};
+    const auto show = [&](const GuiFrames::Events& events = {}) {
+        a.g.frame(events, [&] {
+            dock::show(
+                "dock-test", a.layout, narrow, [](Tab t) { return std::string(ui::studio::english_title(t)); },
+                [](Tab t) { ui::gui_host::label(std::string("body of ") + std::string(ui::studio::stored_name(t))); });
+        });
+    };
+    show();
+    show();
+    const float right = narrow.x + narrow.w;
+    ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        for (const char* title : {"Inspector", "Layers", "Minimap"}) {
+            const auto d = std::find_if(log.begin(), log.end(), [&](const auto& t) { return t.text == title; });
+            ASSERT_NE(d, log.end()) << title;
+            EXPECT_LE(d->x + d->width, right) << title;
+        }
+    });
+    const auto minimap = a.g.where("Minimap");
+    const auto inspector = a.g.where("Inspector");
+    ASSERT_TRUE(minimap && inspector);
+    EXPECT_GT(minimap->second, inspector->second) << "on a row of its own";
+    show({ui::shell::MouseMoveEvent{minimap->first, minimap->second}});
+    show({ui::shell::MouseButtonEvent{0, true, minimap->first, minimap->second}});
+    show({ui::shell::MouseButtonEvent{0, false, minimap->first, minimap->second}});
+    show();
+    EXPECT_TRUE(a.g.shown("body of minimap"));
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ TEST(HeroWindowNotice, ARefusedActionIsToldInTheWindowAndGoesWithIt) {
     EXPECT_TRUE(told->x > win.x && told->x < win.x + win.w && told->y > win.y && told->y < win.y + win.h)
         << "inside the window";
     const uint64_t g = shell.frame();
+    // Through the key's release: a key left down would stay held for the next test.
     shell.set_script(FrameScript().key(g + 1, Key::Escape));
-    frames(app, shell, 4);
+    frames(app, shell, int(FrameScript::click_frames(1)));
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
     EXPECT_FALSE(app.notice);
 }

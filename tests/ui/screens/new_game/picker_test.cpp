@@ -288,7 +288,8 @@ TEST_F(Picker, EscapeOverAnOpenListClosesOnlyTheList) {
                                 .key(FrameScript::click_end(1) + 2, ui::shell::Key::Escape)
                                 .key(FrameScript::click_end(1) + 6, ui::shell::Key::Escape));
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
-        for (uint64_t i = 0; i < FrameScript::click_end(1) + 8; ++i) {
+        // Through the second Escape's release: a key left down would stay held.
+        for (uint64_t i = 0; i < FrameScript::click_end(FrameScript::click_end(1) + 6) + 2; ++i) {
             ui::frame_input::begin_frame();
             out.push_back(scenario_select_screen(entries, true));
             bool done = false;

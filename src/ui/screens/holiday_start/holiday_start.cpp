@@ -167,7 +167,7 @@ std::optional<std::string_view> loader_label() {
     if (holiday::ON.slot() && game_import::busy()) return "Loading the game";
     if (START_RUNNING || files_busy()) return "New Year's files…";
     // The first attempt only: the later ones wait minutes between them.
-    if (launch::STARTED && !launch::CATALOG.has()) return "Loading…";
+    if (launch::STARTED && !launch::SETTLED && !launch::CATALOG.has()) return "Loading…";
     if (en_pack::RUNNING) return "English maps…";
     return std::nullopt;
 }

@@ -157,7 +157,8 @@ TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));
     App app = ui::test::quiet_app();
-    step_frames(shell, 4, [&] { app.frame(); });
+    // Through the key's release: a key left down would stay held for the next test.
+    step_frames(shell, int(FrameScript::click_frames(2)), [&] { app.frame(); });
     EXPECT_FALSE(app.console.open);
 }
 

@@ -1619,10 +1619,10 @@ TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
     const Case cases[] = {
         {"not_found.png.txt", "MORVEK_QM_DIR is not the game's folder (no such folder): /nonexistent/Quelmarch",
          "then «Unpack the game archive».", "Unpack the game archive",
-         "2. Do not unpack it: Morvek reads the .zip itself."},
+         "2. Do not unpack it yourself: Morvek unpacks the .zip."},
         {"not_found_ru.png.txt", "MORVEK_QM_DIR — не папка игры (такой папки нет): /nonexistent/Quelmarch",
          "затем «Распаковать архив игры».", "Распаковать архив игры",
-         "2. Не распаковывайте его: Morvek сам читает .zip."},
+         "2. Не распаковывайте его сами: Morvek распакует .zip."},
     };
     for (const Case& c : cases) {
         const std::string words = probe_words(tmp.path() / c.shot);
@@ -2728,7 +2728,9 @@ TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abpay\u00bb, gold 400\n"), std::string::npos)
         << played;
     EXPECT_EQ(played.find("SCREEN battle"), std::string::npos) << played;
-    EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
+    const size_t summary = played.find("SCREEN summary");
+    ASSERT_NE(summary, std::string::npos) << "the summary page first\n" << played;
+    EXPECT_NE(played.find("SCREEN victory", summary), std::string::npos) << played;
 }
 
 // The telemetry question of a first start never lies over another window:

@@ -140,7 +140,7 @@ void App::game_ends(ScreenResult& result) {
     }
     // A package story that ended decides the map, as a battle's end does.
     if (dialogs.empty() && !revealing && game->story && game->triggers.ended && screen.is<screen::WorldMap>()) {
-        result = *game->triggers.ended == rules::triggers::Ending::Victory ? Screen(screen::Victory{}) : defeat_end();
+        result = *game->triggers.ended == rules::triggers::Ending::Victory ? victory_end() : defeat_end();
         return;
     }
     // One defeat dialog while the army lies fallen, however many frames it

@@ -2,9 +2,8 @@
 // what the App does with its answer. A screen that needs a game yields the
 // main menu when none is in play. Screens whose modules are still to come
 // show their plain page (screens/placeholder.hpp).
-#include "core/i18n/tr.hpp"
 #include "game/rules/content/from_qm.hpp"
-#include "game/rules/map_refs/map_refs.hpp"
+#include "ui/screens/map_import/modal.hpp"
 #include "game/rules/custom/session.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
@@ -117,13 +116,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         case 5: {
             const auto& index = screen.get<screen::ClassSelect>()->scenario;
             const ScenarioEntry* entry = index && *index < scenarios.size() ? &scenarios[*index] : nullptr;
-            if (entry && install_content && entry->scenario &&
-                !rules::map_refs::unknown(*entry->scenario, *install_content).empty()) {
-                notice =
-                    std::string(i18n::tr("This map needs units or items the install does not have: a mod's files "
-                                         "may be damaged or missing."));
+            // The map import window tells which ids the install lacks.
+            if (entry && install_content && map_import::refused(*entry, install_content.get()))
                 return Screen(screen::ScenarioSelect{});
-            }
             std::optional<rules::playthrough::Game> started;
             ScreenResult r = new_game::class_select(started, content, entry, install_content, &assets);
             if (started) set_game(std::move(started));

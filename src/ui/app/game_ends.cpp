@@ -26,7 +26,10 @@ ScreenResult App::defeat_end() {
 }
 
 ScreenResult App::finish_victory() {
-    if (editor_test_play) return Screen(screen::Victory{});
+    // A package's story that ended won, and the editor's test play, end on
+    // the victory page.
+    if (editor_test_play || (game && game->story && game->triggers.ended == rules::triggers::Ending::Victory))
+        return Screen(screen::Victory{});
     std::optional<rules::playthrough::Game> next = map_end::hand_over(game, scenarios, install_content);
     if (!next) {
         set_game(std::nullopt);

@@ -42,6 +42,8 @@ void App::switch_to(ScreenResult result) {
         // 2.
         if (to == LOAD) load_error.reset();
         if (to_title) dialogs.clear();
+        // The map's message goes with the map: the title never shows it.
+        if (to_title && needs_game(screen)) notice.reset();
         // 3. The map fits its camera anew when entered from outside its own windows.
         const bool from_map_window = from == WORLD_MAP || from == BUILDING || from == ARMY || over_map(from);
         if (to == WORLD_MAP && !from_map_window) {

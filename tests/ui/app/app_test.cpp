@@ -526,6 +526,56 @@ TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
     EXPECT_NE(play.find(" \u00abAda\u00bb at ("), std::string::npos) << play;
 }
 
+// A map picked in the scenario list whose army the install has no unit for
+// is refused in the map import window, which names the ids, and the log says
+// so; an install that has the unit opens the class choice.
+TEST(ClassChoice, AMapNeedingAUnitTheInstallLacksIsRefusedInTheMapImportWindow) {
+    for (const bool lacking : {true, false}) {
+        SCOPED_TRACE(lacking);
+        morvek_test::TempDir tmp;
+        const fs::path log = tmp.path() / "run.log";
+        const int code = morvek_test::in_child([&] {
+            morvek_test::set_env("MORVEK_LOG", log.string());
+            diag::init();
+            qm::qmm::Scenario map = rules::playthrough::test::small_map();
+            map.texts[0] = "Far Marches";
+            map.header.hero_classes[1].troops[1] = {250, 0, 4};
+            App app = title_app();
+            rules::content::Content install = *builtin();
+            if (!lacking) {
+                qm::data::UnitDef extra = install.unit(1);
+                extra.global_index = 250;
+                install = install.with_package({extra}, {});
+            }
+            app.install_content = std::make_shared<const rules::content::Content>(std::move(install));
+            app.scenarios = {ui::entry_of("Far", tmp.path() / "Far.qmm", map, ui::LANG_UNKNOWN)};
+            app.screen = ui::screen::ScenarioSelect{};
+            ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+            std::string seen;
+            HeadlessShell shell;
+            // The plain list (no window art): the demo's row, then the map's.
+            shell.set_script(FrameScript().click(1, 0, 400, 224));
+            frames(shell, int(FrameScript::click_end(1)) + 4, [&](int) {
+                ui::text_probe::begin_frame();
+                app.frame();
+                ui::text_probe::LOG.with_borrow([&](const auto& drawn) {
+                    for (const auto& d : drawn) seen += d.text + " ";
+                });
+            });
+            const bool shown = seen.find("uses units or items that are not in your game (units 250). It needs a mod") !=
+                               std::string::npos;
+            return (app.screen.is<ui::screen::ScenarioSelect>() == lacking ? 0 : 1) | (shown == lacking ? 0 : 2) |
+                   (app.screen.is<ui::screen::ClassSelect>() != lacking ? 0 : 4);
+        });
+        EXPECT_EQ(code, 0);
+        const std::string text = morvek_test::read_file(log);
+        EXPECT_EQ(text.find("map \"Far.qmm\" is refused: it uses units or items the game lacks (units 250)") !=
+                      std::string::npos,
+                  lacking)
+            << text;
+    }
+}
+
 TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
     morvek_test::TempDir tmp;
     const fs::path saves = tmp.path() / "saves";
@@ -548,16 +598,22 @@ TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
     EXPECT_GT(fs::file_size(replays[0]), 64u) << "a header, a keyframe and the last checkpoint";
 }
 
+// The demo on its map, its first army the hero's foe.
+App facing_army() {
+    App app = title_app();
+    rules::playthrough::Game g = demo();
+    g.foe = rules::playthrough::ArmyFoe{0};
+    app.set_game(std::move(g));
+    app.screen = ui::Screen(ui::screen::WorldMap{});
+    return app;
+}
+
 // The battle screen reached through the App's frame: an army met on the map
 // opens the battle, and the title's Custom battle leads through the set-up's
 // Fight to a round that the AI plays on both sides to its result panel.
 TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
-    App app = title_app();
-    rules::playthrough::Game g = demo();
-    ASSERT_FALSE(g.world.armies.empty());
-    g.foe = rules::playthrough::ArmyFoe{0};
-    app.set_game(std::move(g));
-    app.screen = ui::Screen(ui::screen::WorldMap{});
+    App app = facing_army();
+    ASSERT_FALSE(app.game->world.armies.empty());
     HeadlessShell shell;
     frames(shell, 3, [&](int) { app.frame(); });
     ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
@@ -649,13 +705,10 @@ TEST(HeroWindowInTheApp, TheBarsScreenTakesTheNoticeAway) {
 }
 
 // Without the install's window art the ways out still offer the battle's
-// code: its button puts the code on the clipboard and the window stays.
+// code: its button puts the code on the clipboard, the window stays and
+// says so in the warning's place for ten seconds.
 TEST(BattleReach, ThePlainWaysOutCopyTheBattleCode) {
-    App app = title_app();
-    rules::playthrough::Game g = demo();
-    g.foe = rules::playthrough::ArmyFoe{0};
-    app.set_game(std::move(g));
-    app.screen = ui::Screen(ui::screen::WorldMap{});
+    App app = facing_army();
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     std::optional<ui::mapped::Point> button;
@@ -671,15 +724,65 @@ TEST(BattleReach, ThePlainWaysOutCopyTheBattleCode) {
     ASSERT_TRUE(view && view->exit_open);
     ASSERT_TRUE(button) << "no Battle code button";
     HeadlessShell more;
+    double now = 0;
+    more.set_clock([&] { return now; });
     more.set_script(FrameScript().mouse_move(0, button->x, button->y).click(1, 0, button->x, button->y));
-    frames(more, 12, [&](int) {
+    std::string seen;
+    const auto frame = [&](int) {
         ui::text_probe::begin_frame();
         app.frame();
-    });
-    ui::text_probe::path::PATH().reset();
+        seen.clear();
+        ui::text_probe::LOG.with_borrow([&](const auto& drawn) {
+            for (const auto& d : drawn) seen += d.text + " ";
+        });
+    };
+    frames(more, 12, frame);
     EXPECT_EQ(more.clipboard(), view->code);
     EXPECT_TRUE(view->code.starts_with("MVB1:"));
     EXPECT_TRUE(view->exit_open) << "the window stays open";
+    const std::string told = "Battle code copied (" + std::to_string(view->code.size()) + " characters)";
+    EXPECT_NE(seen.find(told), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Attention!"), std::string::npos) << seen;
+    now = 9.9;
+    frames(more, 1, frame);
+    EXPECT_NE(seen.find(told), std::string::npos) << "still within its ten seconds: " << seen;
+    now = 10.1;
+    frames(more, 1, frame);
+    ui::text_probe::path::PATH().reset();
+    EXPECT_EQ(seen.find(told), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Attention!"), std::string::npos) << "the warning is back: " << seen;
+}
+
+// The map's message of the army that attacked stays through the battle it
+// opened, not past the battle's To the menu: the title never shows it.
+TEST(BattleReach, ToTheMenuTakesTheMapsMessageOfTheAttackAway) {
+    App app = facing_army();
+    ui::ScreenResult opened;
+    app.take_events({rules::playthrough::Encounter{0}}, opened);
+    ASSERT_TRUE(app.notice && app.notice->ends_with(" attacks!")) << app.notice.value_or("none");
+    const std::string message = *app.notice;
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::optional<ui::mapped::Point> button;
+    bool told = false;
+    const auto frame = [&](int) {
+        ui::text_probe::begin_frame();
+        app.frame();
+        button = morvek_test::drawn_at("To the menu");
+        told = told || (app.screen.is<ui::screen::MainMenu>() && morvek_test::drawn_at(message).has_value());
+    };
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(4, ui::shell::Key::Escape));
+    frames(shell, 16, frame);
+    ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
+    ASSERT_TRUE(button) << "the ways out are open";
+    HeadlessShell more;
+    more.set_script(FrameScript().mouse_move(0, button->x, button->y).click(1, 0, button->x, button->y));
+    frames(more, 30, frame);
+    ui::text_probe::path::PATH().reset();
+    EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>()) << ui::screen_name(app.screen);
+    EXPECT_FALSE(told) << message << " was drawn";
+    EXPECT_FALSE(app.notice) << *app.notice;
 }
 
 TEST(BattleReach, TheTitlesCustomBattleIsFoughtOnTheBattleScreen) {

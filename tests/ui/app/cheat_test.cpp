@@ -60,6 +60,40 @@ TEST(CheatConsoleInTheApp, OnTheMapTypedLinesRunAndRefusalsAnswerAsErrors) {
     EXPECT_TRUE(app.console_keys) << "the console holds the keyboard";
 }
 
+// The switches take the "on" and "off" their help lists, in any case, and
+// flip without a word; another word is their usage error.
+TEST(CheatConsoleInTheApp, TheSwitchesTakeOnAndOffAsTheHelpListsThem) {
+    struct Case {
+        const char* line;
+        bool peace, noclip, routes, god;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"peace on", true, false, false, false, "Peace on: enemy armies leave the hero alone."},
+        {"peace ON", true, false, false, false, "Peace on: enemy armies leave the hero alone."},
+        {"peace off", false, false, false, false, "Peace off."},
+        {"peace", true, false, false, false, "Peace on: enemy armies leave the hero alone."},
+        {"noclip on", false, true, false, false, "Noclip on: the hero walks through anything."},
+        {"routes off", false, false, false, false, "Routes off."},
+        {"god on", false, false, false, true, "God mode on: your army takes no damage."},
+        {"peace maybe", false, false, false, false, "Usage: peace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        HeadlessShell shell;
+        shell.set_script(FrameScript().type(1, "~").type(2, c.line).key(3, Key::Enter));
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        step_frames(shell, 5, [&] { app.frame(); });
+        EXPECT_EQ(app.game->cheats.peace, c.peace);
+        EXPECT_EQ(app.game->cheats.noclip, c.noclip);
+        EXPECT_EQ(app.game->cheats.routes, c.routes);
+        EXPECT_EQ(app.game->cheats.god, c.god);
+        ASSERT_FALSE(app.console.lines.empty());
+        EXPECT_EQ(app.console.lines.back().text, c.answer);
+    }
+}
+
 // A reading that the console's "time" cuts short ends as Space ends it: it
 // is broken off and said so, its mana kept, and the event spell it held back
 // lands on the army.
@@ -123,7 +157,8 @@ TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));
     App app = ui::test::quiet_app();
-    step_frames(shell, 4, [&] { app.frame(); });
+    // Through the key's release: a key left down would stay held for the next test.
+    step_frames(shell, int(FrameScript::click_frames(2)), [&] { app.frame(); });
     EXPECT_FALSE(app.console.open);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/input/mapped/mapped.hpp"
+#include "ui/screens/items_view/hero/hero.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -87,6 +88,47 @@ TEST(HeroWindowForm, TheDesktopsWideScreenGetsTheWideWindowAPhoneShapedOneTheDia
         EXPECT_TRUE(drawn_at(c.shown)) << "the window's title";
         EXPECT_FALSE(drawn_at(c.not_shown));
     }
+}
+
+// An item action the rules refuse says why inside the wide window, under
+// the resources; shown, the text goes when the window closes.
+TEST(HeroWindowNotice, ARefusedActionIsToldInTheWindowAndGoesWithIt) {
+    const Probe probe;
+    ui::App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    // A silver candlestick in the pack: a thing to sell, not to wear.
+    ASSERT_EQ(app.game->content->item(15).type, qm::data::ArtefactType::Item);
+    app.game->pack.add(15);
+    HeadlessShell shell({1280, 800});
+    frames(app, shell, 3);
+    shell.set_script(FrameScript().key(shell.frame() + 1, Key(ui::keymap::key_for(ui::keymap::Action::Journal))));
+    frames(app, shell, int(FrameScript::click_end(1)) + 4);
+    ASSERT_TRUE(app.screen.is<ui::screen::Hero>()) << ui::screen_name(app.screen);
+    ASSERT_EQ(app.game->pack.cell(0), std::optional<uint32_t>(15));
+    // The pack's first cell: the pane's origin, its inset and half a cell
+    // (the window is 836 units wide).
+    const ui::shell::Rect win = ui::items_view::HERO_LAYOUT.slot().window;
+    const float k = win.w / 836, s = 0.9272152f * k;
+    const float x = win.x + 248 * k + 10 * s + 29 * s, y = win.y + 28 * k + 9 * s + 29 * s;
+    // Shift and a click: the item straight onto the hero, which it cannot be.
+    const uint64_t f = shell.frame();
+    shell.set_script(FrameScript()
+                         .mouse_move(f + 1, x, y)
+                         .key_down(f + 1, Key::LeftShift)
+                         .click(f + 2, 0, x, y)
+                         .key_up(FrameScript::click_end(f + 2) + 1, Key::LeftShift));
+    frames(app, shell, int(FrameScript::click_end(2)) + 3);
+    ASSERT_EQ(app.notice, std::optional<std::string>("That cannot be worn."));
+    const auto told = drawn_at(*app.notice);
+    ASSERT_TRUE(told) << *app.notice << " is not drawn";
+    EXPECT_TRUE(told->x > win.x && told->x < win.x + win.w && told->y > win.y && told->y < win.y + win.h)
+        << "inside the window";
+    const uint64_t g = shell.frame();
+    // Through the key's release: a key left down would stay held for the next test.
+    shell.set_script(FrameScript().key(g + 1, Key::Escape));
+    frames(app, shell, int(FrameScript::click_frames(1)));
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    EXPECT_FALSE(app.notice);
 }
 
 }  // namespace

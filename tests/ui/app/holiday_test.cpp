@@ -15,6 +15,7 @@
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
@@ -133,6 +134,40 @@ TEST(AppHoliday, TheLooksFilesWaitWhileAGameImportRunsAndTheLoaderSaysSo) {
         return 0;
     });
     EXPECT_EQ(code, 0) << log;
+}
+
+// The title's loader names the catalog's fetch only while its first attempt
+// runs, not through the retries minutes apart; meanwhile, over the install
+// help, it stands in the help's heading row, clear of the help's buttons.
+TEST(TitleLoader, TheCatalogsSpinnerEndsWithTheFirstAttemptAndStandsInTheHelpsHeading) {
+    const int code = morvek_test::in_child([] {
+        morvek_test::launch::reset();
+        ui::launch::STARTED = true;
+        ui::App app = ui::test::quiet_app();
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        std::optional<ui::text_probe::Drawn> loading, heading;
+        // What the last frame drew.
+        const auto look = [&] {
+            loading.reset(), heading.reset();
+            ui::text_probe::LOG.with_borrow([&](const auto& drawn) {
+                for (const auto& d : drawn) {
+                    if (d.text == "Loading…") loading = d;
+                    if (d.text == "Quelmarch not found.") heading = d;
+                }
+            });
+        };
+        ui::test::run_frames(app, 3, {}, [](int) { ui::text_probe::begin_frame(); });
+        look();
+        if (!heading) return 1;
+        if (!loading) return 2;
+        if (loading->y != heading->y || loading->x <= heading->x + heading->width) return 3;
+        ui::launch::CATALOG.set(base::err(std::string("offline")));
+        ui::test::run_frames(app, 2, {}, [](int) { ui::text_probe::begin_frame(); });
+        look();
+        return loading ? 4 : 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

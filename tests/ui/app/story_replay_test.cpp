@@ -6,6 +6,8 @@
 
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/triggers/story.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/watch/watch.hpp"
@@ -58,6 +60,30 @@ TEST(StoryReplay, APickByKeyIsRecordedAndWatchedToTheSameEnd) {
     EXPECT_TRUE(watched.triggers.open.empty());
     EXPECT_EQ(watched.gold, gold - 100);
     EXPECT_EQ(rules::recording::snapshot::state_hash(watched), live);
+}
+
+// Paying the road guard wins the example's story: with the summary setting
+// on (as it is by default) its page comes first, then the victory page with
+// its way back to the studio.
+TEST(StoryEnd, AStoryWonShowsTheSummaryPageThenTheVictoryPage) {
+    App app = playing_hello_story();
+    ASSERT_TRUE(app.game);
+    app.audio.settings.record_game = false;
+    ASSERT_TRUE(app.audio.settings.chronicle_summary);
+    ui::test::run_frames(app, 12, FrameScript().key(5, Key::Num2));
+    const auto* page = app.screen.get<ui::screen::Summary>();
+    ASSERT_TRUE(page) << ui::screen_name(app.screen);
+    EXPECT_EQ(page->follows, 2) << "after a victory";
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    bool back = false;
+    ui::test::run_frames(app, 12, FrameScript().key(2, Key::Enter), [&](int) {
+        back = back || morvek_test::drawn_at("Back to the studio").has_value();
+        ui::text_probe::begin_frame();
+    });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_TRUE(app.screen.is<ui::screen::Victory>()) << ui::screen_name(app.screen);
+    EXPECT_TRUE(back);
 }
 
 // The window's keys on a story of two dialogs: "note" offers no choice,

@@ -237,6 +237,23 @@ base::Result<Cheat, ParseError> parse(std::string_view line) {
             c.v = std::move(u);
             return c;
         }
+        case 14:
+        case 16:
+        case 17:
+        case 18: {
+            // As the help lists them: "on / off", or no word to flip.
+            std::optional<bool> set;
+            if (!arg.empty()) {
+                const std::string w = text::ascii::lower(arg);
+                if (w != "on" && w != "off") return base::err(usage_error(row));
+                set = w == "on";
+            }
+            if (row == 14) c.v = God{{set}};
+            else if (row == 16) c.v = Noclip{{set}};
+            else if (row == 17) c.v = Peace{{set}};
+            else c.v = Routes{{set}};
+            return c;
+        }
         default:
             if (!arg.empty()) return base::err(usage_error(row));
             switch (row) {
@@ -244,11 +261,7 @@ base::Result<Cheat, ParseError> parse(std::string_view line) {
                 case 3: c.v = Reveal{}; break;
                 case 4: c.v = Heal{}; break;
                 case 12: c.v = Win{}; break;
-                case 13: c.v = Lose{}; break;
-                case 14: c.v = God{}; break;
-                case 16: c.v = Noclip{}; break;
-                case 17: c.v = Peace{}; break;
-                default: c.v = Routes{}; break;
+                default: c.v = Lose{}; break;
             }
             return c;
     }
@@ -379,11 +392,11 @@ base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game,
         if (game) mark(*game, cheat);
         return Done::line(say(win ? "The enemy falls: the battle is won." : "Your army falls: the battle is lost."));
     }
-    if (std::holds_alternative<God>(cheat.v)) {
+    if (const auto* switched = std::get_if<God>(&cheat.v)) {
         // Nothing to switch: answering "on" here would report a change that never happened.
         if (!game && !battle) return base::err(say("Only in a game or in battle."));
         bool& god = game ? game->cheats.god : battle->god;
-        god = !god;
+        god = switched->set.value_or(!god);
         if (game) {
             mark(*game, cheat);
             if (battle) battle->god = god;
@@ -490,14 +503,14 @@ base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game,
                 g.cheats.speed = static_cast<uint32_t>(c.factor);
                 return Done::line(i18n::fill(i18n::tr("The hero walks {n} times faster."), {{"n", c.factor}}));
             } else if constexpr (std::is_same_v<C, Noclip>) {
-                g.cheats.noclip = !g.cheats.noclip;
+                g.cheats.noclip = c.set.value_or(!g.cheats.noclip);
                 if (!g.path.empty()) g.path.resize(1);
                 return Done::line(say(g.cheats.noclip ? "Noclip on: the hero walks through anything." : "Noclip off."));
             } else if constexpr (std::is_same_v<C, Peace>) {
-                g.cheats.peace = !g.cheats.peace;
+                g.cheats.peace = c.set.value_or(!g.cheats.peace);
                 return Done::line(say(g.cheats.peace ? "Peace on: enemy armies leave the hero alone." : "Peace off."));
             } else if constexpr (std::is_same_v<C, Routes>) {
-                g.cheats.routes = !g.cheats.routes;
+                g.cheats.routes = c.set.value_or(!g.cheats.routes);
                 return Done::line(say(g.cheats.routes
                                           ? "Routes on: the minimap (M) shows where the enemy armies are heading."
                                           : "Routes off."));

@@ -64,13 +64,17 @@ struct EventCheat {
 };
 struct Win {};
 struct Lose {};
-struct God {};
+// The switches: "on" or "off" sets, no word flips.
+struct Switch {
+    std::optional<bool> set;
+};
+struct God : Switch {};
 struct Speed {
     int32_t factor = 0;
 };
-struct Noclip {};
-struct Peace {};
-struct Routes {};
+struct Noclip : Switch {};
+struct Peace : Switch {};
+struct Routes : Switch {};
 
 struct Cheat {
     std::variant<Help, Gold, Mana, Reveal, Heal, Xp, Level, Item, Spell, UnitCheat, Time, EventCheat, Win, Lose, God,

@@ -1,6 +1,7 @@
 #include "ui/map/building_view/village.hpp"
 
 #include "core/i18n/i18n.hpp"
+#include "core/search/unicode.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
@@ -60,12 +61,17 @@ const rules::world::Location* here(const rules::playthrough::Game& game) {
 
 }  // namespace
 
+std::string owner_or(const rules::world::Location* place, std::string_view fallback) {
+    if (place && !search::unicode::trim(place->owner_name).empty()) return place->owner_name;
+    return std::string(i18n::tr(fallback));
+}
+
 std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given) {
     const rules::world::Location* l = here(game);
     std::vector<TextLine> out;
     const std::string greeting =
         text_or("Building", "AboutVillage", "You enter the village, and the local #NAME1 greets you with reverence.");
-    out.push_back({dialog::replace_all(greeting, "#NAME1", l ? l->owner_name : std::string()), WHITE});
+    out.push_back({dialog::replace_all(greeting, "#NAME1", owner_or(l, "headman")), WHITE});
     out.push_back({"", WHITE});
     if (gold_given <= 0 && mana_given <= 0) {
         out.push_back({text_or("Building", "VillageEmpty",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,17 @@
 namespace rules::playthrough {
 class Game;
 }
+namespace rules::world {
+struct Location;
+}
 
 namespace ui::building_view {
 
 using TextLine = std::pair<std::string, shell::Color>;
+
+// What a building's text puts in for its owner ("#NAME1"): the map's owner
+// name, or the fallback, translated, where the map left it blank.
+std::string owner_or(const rules::world::Location* place, std::string_view fallback);
 
 // The tribute text's lines before wrapping: greeting, gap, what was given.
 std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given);

@@ -60,7 +60,7 @@ float scroll_list(ChoiceList& list, Rect b, size_t rows, size_t entries, float k
     widgets::swipe_rows(b, b.h / float(rows));
     if (display::DP > 0) widgets::note_finger_target(b);
     // A key held (a chord the wheel would change) keeps the list still.
-    if (widgets::pointer_in(b.x, b.y, b.w, b.h) && !widgets::BLOCKED.slot() && !widgets::HELD_KEY.slot())
+    if (widgets::pointer_in(b.x, b.y, b.w, b.h) && !widgets::BLOCKED.slot() && !widgets::key_held())
         list.top = minimap::scrolled_top(list.top, widgets::wheel(), entries, rows);
     list.top = minimap::scrolled_top(list.top, 0, entries, rows);
     if (entries <= rows) return 0;

@@ -166,7 +166,8 @@ std::optional<std::string_view> loader_label() {
     // The import holds the look's files back; the loader says what it waits for.
     if (holiday::ON.slot() && game_import::busy()) return "Loading the game";
     if (START_RUNNING || files_busy()) return "New Year's files…";
-    if (launch::STARTED && !launch::SETTLED) return "Loading…";
+    // The first attempt only: the later ones wait minutes between them.
+    if (launch::STARTED && !launch::SETTLED && !launch::CATALOG.has()) return "Loading…";
     if (en_pack::RUNNING) return "English maps…";
     return std::nullopt;
 }

@@ -656,15 +656,24 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     return choice;
 }
 
-// The spinner and label while the holiday's files or the catalog load.
-void loader(const Frame& f) {
+// The spinner and label while the holiday's files or the catalog load. Over
+// the install help's panel it stands in the panel's heading row, right of
+// the heading, clear of the panel's buttons; where the row has no room it
+// is left out.
+void loader(const Frame& f, const std::optional<shell::Rect>& help) {
     const auto label = holiday_start::loader_label();
     if (!label) return;
     const float L = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
     const display::Insets safe = display::safe_area();
     const float c = phone() ? 13 * display::DP : 14 * f.k;
     float x0 = 16 * f.k, y = f.h - 22 * f.k - 1.3f * L - 8 * f.k;
-    if (f.phone.active) {
+    if (help) {
+        const float r = 0.42f * c, wide = 2 * r + 0.6f * c + widgets::measure(i18n::tr(*label), c).width;
+        const float heading = widgets::measure(i18n::tr("Quelmarch not found."), 20 * f.k).width;
+        x0 = help->x + help->w - 10 * f.k - wide;
+        y = help->y + 10 * f.k + 20 * f.k * 0.8f;  // the heading's baseline
+        if (x0 < 16 * f.k + heading + 12 * f.k) return;
+    } else if (f.phone.active) {
         x0 = 16 * f.k + safe.left;
         y = c + 16 * f.k + safe.top;
     } else if (phone()) {
@@ -965,7 +974,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
         widgets::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
                              f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
     });
-    loader(f);
+    loader(f, panel.rect);
     server_mark(f);
     update_view::title_line();
     widgets_timed.stop();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
@@ -186,10 +188,13 @@ bool refused(const ScenarioEntry& entry, const rules::content::Content* content)
     if (ids.empty()) return false;
     const std::string trimmed(search::unicode::trim(entry.title));
     const std::string shown = trimmed.empty() ? text::name_text(entry.path.filename()) : entry.title;
-    show_map_import_message(
-        title(), {i18n::fill(i18n::tr("The map «{title}» uses units or items that are not in your game ({ids}). It "
-                                      "needs a mod, so it cannot be started."),
-                             {{"title", shown}, {"ids", ids.text()}})});
+    std::string line =
+        i18n::fill(i18n::tr("The map «{title}» uses units or items that are not in your game ({ids}). It "
+                            "needs a mod, so it cannot be started."),
+                   {{"title", shown}, {"ids", ids.text()}});
+    diag::log("map " + diag::shown(text::name_text(entry.path.filename())) +
+              " is refused: it uses units or items the game lacks (" + ids.text() + ")");
+    show_map_import_message(title(), {std::move(line)});
     return true;
 }
 

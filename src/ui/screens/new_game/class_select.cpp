@@ -120,7 +120,7 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
                           const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art) {
     if (!entry) return plain_new_game::class_select(game, base, entry, install, art);
-    if (map_import::refused(*entry, (base ? base : install).get())) return Screen(screen::ScenarioSelect{});
+    if (map_import::refused(*entry, (install ? install : base).get())) return Screen(screen::ScenarioSelect{});
     if (!chrome::win("Win-marble")) return plain_new_game::class_select(game, base, entry, install, art);
     const rules::content::ExperimentalRules house = EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules{});
     const auto& over = install ? install : base;

@@ -513,7 +513,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     const bool go = picker_button(install_or("Buttons", "Next", "Next"), next_on, next_r, upright);
     const bool cancel = picker_button(install_or("Buttons", "Cancel", "Cancel"), true, cancel_r, upright);
     if (tip) widgets::tooltip(*tip);
-    if (cancel || w.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed()))
+    // An open list takes Escape for itself: it closes, the picker stays.
+    if (cancel || w.closed || (!frame_input::SWALLOWED.slot() && !widgets::popup_open() && widgets::esc_pressed()))
         return Screen(screen::MainMenu{});
     if (dots) {
         RULES_OPEN.slot() = true;

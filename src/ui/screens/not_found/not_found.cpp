@@ -146,7 +146,7 @@ std::vector<std::string> paragraphs(bool phone) {
         out.push_back(std::string(
             page.empty() ? i18n::tr("1. Download the game's archive from where you bought the game: one .zip.")
                          : i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
-        out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
+        out.push_back(std::string(i18n::tr("2. Do not unpack it yourself: Morvek unpacks the .zip.")));
         // The phone's road goes through its Files app; a desktop's through
         // its folders, the ones the install search reads. Either way the
         // unpack button comes once the archive is found.

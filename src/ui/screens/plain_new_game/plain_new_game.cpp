@@ -261,7 +261,7 @@ std::string hero_name_field(shell::Rect r, shell::Color color, float size) {
 ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
                           const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art) {
-    if (entry && map_import::refused(*entry, (base ? base : install).get())) return Screen(screen::ScenarioSelect{});
+    if (entry && map_import::refused(*entry, (install ? install : base).get())) return Screen(screen::ScenarioSelect{});
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), t = text_scale();
     clear_background();

@@ -112,8 +112,9 @@ ExitResult battle_exit_dialog(bool& restart_ask, bool retreat, std::optional<std
     const std::string title = own("ExitBattle", "Title", "Ways out of the battle");
     const std::string text(i18n::tr(retreat ? WARNING_RETREAT : WARNING));
     const char* scene = std::getenv("MORVEK_SCENE_BATTLE_EXIT");
+    // The plain window, as the source game's, tells the copied code in the warning's place.
     if (!chrome::win("S_Battle") || (scene && std::string_view(scene) == "plain"))
-        return exit_dialog(title, text, restart_ask, true, false, retreat);
+        return exit_dialog(title, notice ? *notice : std::string_view(text), restart_ask, true, false, retreat);
     return qm_font::with_legacy_metrics([&] { return battle_exit_window(title, text, restart_ask, retreat, notice); });
 }
 

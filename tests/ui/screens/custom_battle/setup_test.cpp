@@ -277,7 +277,7 @@ TEST_F(CustomFrames, TypedLettersJumpInTheListAndLeaveTheFilter) {
 }
 
 // The wheel over the item list scrolls it a row, but not while a key is
-// held.
+// held: the menu keys, which the key repeat leaves out, too.
 TEST_F(CustomFrames, TheWheelScrollsTheListOnlyWhenNoKeyIsHeld) {
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
@@ -292,14 +292,17 @@ TEST_F(CustomFrames, TheWheelScrollsTheListOnlyWhenNoKeyIsHeld) {
     ui::text_probe::path::PATH().reset();
     ASSERT_TRUE(note) << "more items than rows";
     const auto [x, y] = *note;  // over the list's last row
-    frames(12, [&](uint64_t b) {
-        return ui::shell::FrameScript()
-            .mouse_move(b, x, y)
-            .key_down(b + 1, ui::shell::Key::LeftShift)
-            .wheel(b + 3, 0, -1)
-            .key_up(b + 6, ui::shell::Key::LeftShift);
-    });
-    EXPECT_EQ(view.item_list.top, 0u) << "a key held";
+    using ui::shell::Key;
+    for (const Key held : {Key::LeftShift, Key::LeftAlt, Key::RightAlt, Key::F10, Key::Back}) {
+        frames(12, [&](uint64_t b) {
+            return ui::shell::FrameScript()
+                .mouse_move(b, x, y)
+                .key_down(b + 1, held)
+                .wheel(b + 3, 0, -1)
+                .key_up(b + 6, held);
+        });
+        EXPECT_EQ(view.item_list.top, 0u) << "key " << int(held) << " held";
+    }
     frames(12, [&](uint64_t b) { return ui::shell::FrameScript().mouse_move(b, x, y).wheel(b + 3, 0, -1); });
     EXPECT_EQ(view.item_list.top, 1u);
 }

@@ -275,6 +275,39 @@ std::optional<uint64_t> open_popup() {
     return id;
 }
 
+// Escape over the open Show list closes the list and leaves the picker
+// open; the next Escape leaves it. The list runs after the screen, as the
+// App runs it.
+TEST_F(Picker, EscapeOverAnOpenListClosesOnlyTheList) {
+    const Win w = Win::place(true, true);
+    const float x = w.rect.x + (12 + 70) * w.k, y = w.rect.y + (w.rows_y - 1 + 14) * w.k;
+    std::vector<ui::ScreenResult> out;
+    std::vector<bool> open;
+    screen.shell.set_script(FrameScript()
+                                .click(1, 0, x, y)
+                                .key(FrameScript::click_end(1) + 2, ui::shell::Key::Escape)
+                                .key(FrameScript::click_end(1) + 6, ui::shell::Key::Escape));
+    auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+        // Through the second Escape's release: a key left down would stay held.
+        for (uint64_t i = 0; i < FrameScript::click_end(FrameScript::click_end(1) + 6) + 2; ++i) {
+            ui::frame_input::begin_frame();
+            out.push_back(scenario_select_screen(entries, true));
+            bool done = false;
+            ui::widgets::popup_frame(done);
+            if (done) ui::widgets::close_popup();
+            open.push_back(open_popup().has_value());
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    const size_t first = FrameScript::click_end(1) + 2, second = FrameScript::click_end(1) + 6;
+    ASSERT_TRUE(open[first - 1]) << "the click opened the Show list";
+    EXPECT_FALSE(open[first]) << "Escape closed it";
+    for (size_t i = 0; i < second; ++i) EXPECT_FALSE(out[i]) << "frame " << i << " left the picker";
+    ASSERT_TRUE(out[second]);
+    EXPECT_TRUE(out[second]->is<ui::screen::MainMenu>());
+}
+
 TEST_F(Picker, StagedScenesOpenTheFolderAtItsEndAndTheListsOnce) {
     entries.clear();
     for (int i = 0; i < 16; ++i) entries.push_back(map("fan" + std::to_string(i), 20));

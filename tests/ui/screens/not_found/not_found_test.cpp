@@ -180,7 +180,7 @@ TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
     bool steps = false;
     bool no_button = false;
     for (const std::string& p : not_found::paragraphs(false)) {
-        steps = steps || p.starts_with("2. Do not unpack it: Morvek reads the .zip itself.");
+        steps = steps || p.starts_with("2. Do not unpack it yourself: Morvek unpacks the .zip.");
         no_button = no_button || p == "1. Download the game's archive from where you bought the game: one .zip.";
         EXPECT_EQ(p.find("«Open the link»"), std::string::npos) << "no such button here: " << p;
     }

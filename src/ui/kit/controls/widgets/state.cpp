@@ -196,6 +196,13 @@ void track_held_key() {
     held_key = next;
 }
 
+bool key_held() {
+    if (HELD_KEY.slot()) return true;
+    for (const Key k : {Key::LeftAlt, Key::RightAlt, Key::F10, Key::Back})
+        if (frame_input::is_key_down(K(k))) return true;
+    return false;
+}
+
 bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,
                  float threshold) {
     if (!(mapped::distance(start, end) < threshold)) return false;

@@ -160,6 +160,9 @@ bool shortcut_held();
 bool shift_held();
 uint64_t key_repeat(KeyCode k);
 void track_held_key();
+// A key held: the one the repeat follows, or one it leaves out (Alt, F10,
+// Backspace) down.
+bool key_held();
 bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,
                  float threshold);
 

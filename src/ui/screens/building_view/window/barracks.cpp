@@ -226,10 +226,8 @@ ScreenResult barracks(Pane& p) {
         if (display::DP > 0) widgets::note_finger_target(card);
         const bool none_left = offer.stock && *offer.stock <= 0;
         const std::string name = c.try_unit(offer.unit) ? std::string(c.try_unit(offer.unit)->name) : std::string();
-        // The offer is the card with its paper: pointing at its Hire button
-        // names the unit in the hint and shows its sheet as the card does.
         const float paper_h = 36 * ts * k;
-        if (widgets::pointer_in(card.x, card.y, card.w, card.h + paper_h)) {
+        if (widgets::pointer_in(card.x, card.y, card.w, card.h)) {
             chrome::card_highlight(card, 4, now);
             p.view.hover = Hover{0, offer.unit};
             if (none_left) {

@@ -304,8 +304,7 @@ ScreenResult hall_offers_in_face(Pane& p) {
     for (size_t i = v.hall_scroll; i < entries.size() && i < v.hall_scroll + n; ++i) {
         ShownRow r;
         r.entry = i;
-        r.title = story::own_title(p.game, entries[i].event)
-                      .value_or(i18n::fill(i18n::tr("Event {n}"), {{"n", int32_t(entries[i].event)}}));
+        r.title = story::event_title(p.game, entries[i].event);
         const float y = 4 * k + extra + 20 * k * float(i - v.hall_scroll);
         r.rect = {L, list.y + y, W - 16 * k, 20 * k};
         // Quests and rumours told apart by their ink.

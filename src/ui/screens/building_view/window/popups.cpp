@@ -99,7 +99,7 @@ ScreenResult ships_popup(Pane& p) {
             "You have entered a harbour owned by #NAME1. The harbour master tells you that a ship can be hired "
             "here.\n\nThe terms are simple: for a fixed price the ship takes you anywhere on the coast. When you "
             "go ashore, it stays and waits for you to come back."),
-        "#NAME1", here->owner_name);
+        "#NAME1", owner_or(here, "a local lord"));
     // The text-size setting grows the text as far as the about text still fits its box.
     const float m = text_size::text_o_fitting_at({about, 598, 193}, display::TEXT_SIZE, 1).scale;
     const float f = nint(15 * s) * m, L = nint(17 * s) * m;

@@ -61,7 +61,7 @@ namespace {
 
 constexpr Color BUTTON_TEXT{1.0f, 0.98f, 0.94f, 1}, SELECTED{0.95f, 0.78f, 0.30f, 1}, HOVERED{0.93f, 0.90f, 0.82f, 1},
     IDLE{0.65f, 0.62f, 0.55f, 1}, RES_LABEL{1, 1, 0.608f, 1}, RES_VALUE{0.996f, 0.996f, 0.996f, 1},
-    OUTLINE{1.0f, 0.82f, 0.42f, 1};
+    OUTLINE{1.0f, 0.82f, 0.42f, 1}, NOTICE{1.0f, 0.82f, 0.42f, 1}, NOTICE_HOLDING{1.0f, 0.404f, 0.376f, 1};
 
 // The screen the backdrop hands over: the notice goes with the window.
 ScreenResult handed_over(const ScreenResult& behind, std::optional<std::string>& notice) {
@@ -305,9 +305,12 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
     qm_font::with_face(qm_font::Face::Regular,
                        [&] { worn = unit_sheet::draw_in_face(assets, content, card, card, sheet, true, hover); });
     // An item picked up into an empty hand flies from its cell and may be pulled off it.
+    // Whether an item action answered this frame: its text is not yet seen.
+    bool told_now = false;
     if (worn) {
         const bool was_empty = !game.held_item;
         notice = worn_press(game, 0, worn->first, shift_down());
+        told_now = notice.has_value();
         if (was_empty && game.held_item) item_pull::start(worn->second);
     }
     chrome::fill({win.x + 247 * k, win.y + 27 * k, 1.5f * k, win.h - 27 * k - 2}, {0.8f, 0.8f, 0.84f, 1});
@@ -318,6 +321,7 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
                                pack_hover, nullptr)) {
         const bool was_empty = !game.held_item;
         notice = pack_click(game, press->valid, press->index, shift_down());
+        told_now = notice.has_value();
         if (was_empty && game.held_item) item_pull::start(press->cell);
     }
 
@@ -352,6 +356,26 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
         qm_font::with_face(qm_font::Face::Title, [&] {
             widgets::shadow_text(name, RES_LABEL, X + 94 * s, Y + (r - 11) * s + 0.8f * L, L);
             widgets::shadow_text(figures[i], RES_VALUE, X + 114 * s, Y + (r + 9) * s + 0.8f * L, L);
+        });
+    }
+
+    // A refused action's text centred at the foot of the middle pane, under
+    // the resources: the bottom line at the window's foot, at most two lines.
+    if (notice && !notice->empty()) {
+        const float size = 0.9f * L, step = 1.1f * size;
+        std::vector<std::string> lines = widgets::wrap(*notice, 294 * s, size);
+        if (lines.size() > 2) {
+            lines.resize(2);
+            lines[1] = widgets::ellipsize(lines[1] + "…", 294 * s, size);
+        }
+        const Color ink = game.held_item ? NOTICE_HOLDING : NOTICE;
+        float y = win.y + win.h - 7 * k - step * float(lines.size() - 1);
+        qm_font::with_face(qm_font::Face::Title, [&] {
+            for (const std::string& line : lines) {
+                const float w = widgets::measure(line, size).width;
+                widgets::shadow_text(line, ink, X + 10 * s + (294 * s - w) / 2, y, size);
+                y += step;
+            }
         });
     }
 
@@ -425,7 +449,9 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
     }
     draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
     if (out.closed || closing_keys()) {
-        notice.reset();
+        // Shown, the text goes with the window; one that came this very
+        // frame is left for the map to show.
+        if (!told_now) notice.reset();
         return Screen(screen::WorldMap{});
     }
     return handed_over(behind, notice);

@@ -129,6 +129,32 @@ TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
     EXPECT_EQ(bld::wages_text(120, 0), "- 120");
 }
 
+// A recruit lights and shows on the unit card while the pointer is on its
+// card, not on the paper with its Hire button under it.
+TEST_F(Town, ARecruitIsPointedAtOnItsCardOnly) {
+    view.switch_to(bld::TAB_BARRACKS);
+    frames({}, 1);
+    ASSERT_FALSE(bld::LAYOUT.slot().hire.empty());
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    const ui::shell::Rect card = bld::LAYOUT.slot().recruits[0];
+    struct Case {
+        const char* where;
+        ui::shell::Vec2 at;
+        bool pointed;
+    };
+    const Case cases[] = {
+        {"the card's middle", mid(card), true},
+        {"the card's last row", {card.x + card.w / 2, card.y + card.h - 0.5f}, true},
+        {"just under the card", {card.x + card.w / 2, card.y + card.h + 0.5f}, false},
+        {"the Hire button", mid(bld::LAYOUT.slot().hire[0]), false},
+    };
+    for (const Case& c : cases) {
+        view.hover = {};
+        frames(FrameScript().mouse_move(1, c.at.x, c.at.y), 3);
+        EXPECT_EQ(view.hover == (bld::Hover{0, unit}), c.pointed) << c.where;
+    }
+}
+
 // A soldier of the squad left on guard, marked unpaid.
 struct Garrison : Town {
     void SetUp() override {
@@ -489,6 +515,17 @@ TEST_F(Hall, ManyEntriesScrollOneRowAWheelStepAndFewAreCentred) {
     for (uint64_t f = 2; f < 60; ++f) far.wheel(f, 0, -1);
     frames(std::move(far), 62);
     EXPECT_EQ(view.hall_scroll, 20u - shown) << "clamped to the last full page";
+}
+
+// A rumour whose event has no title reads as an event window's title does.
+TEST_F(Hall, AnEntryWithoutATitleReadsAsTheEventsWindowWould) {
+    offer({3, 4});
+    game->script->events[1].title = "  ";
+    std::vector<std::string> rows;
+    for (const auto& d : drawn([&] { frames({}, 1); }, "")) rows.push_back(d.text);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Quest 1"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Event"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "Event 2"), rows.end());
 }
 
 TEST_F(Hall, OnAnUprightPhoneTheTitleBandAndButtonSitUnderTheList) {
@@ -937,6 +974,40 @@ TEST_F(Town, TheShipsTextGrowsWithTheTextSize) {
     const float plain = about(1), larger = about(1.25f);
     ASSERT_GT(plain, 0);
     EXPECT_FLOAT_EQ(larger, 1.25f * plain);
+}
+
+// A building the map left without an owner's name names a stand-in in its
+// text, never a gap; a name of blanks is none.
+TEST_F(Town, ABuildingWithoutAnOwnersNameTellsOfAStandIn) {
+    struct Case {
+        bool ship;
+        const char* owner;
+        const char* says;
+    };
+    const Case cases[] = {
+        {false, "", "the local headman greets you"},
+        {false, "  ", "the local headman greets you"},
+        {false, "Ulric", "the local Ulric greets you"},
+        {true, "", "a harbour owned by a local lord. The harbour master"},
+        {true, "Lord Brand", "a harbour owned by Lord Brand. The harbour master"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        SetUp();
+        view = {};
+        if (c.ship) {
+            game->world.locations[5].kind = rules::world::LocationKind::Shipyard;
+            game->location = 5;
+        } else {
+            game->location = 2;  // Millbrook
+            view.switch_to(bld::TAB_TRIBUTE);
+            view.gold_given = 10;
+        }
+        game->world.locations[*game->location].owner_name = c.owner;
+        std::string text;
+        for (const auto& d : drawn([&] { frames({}, 1); }, "")) text += d.text + " ";
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
 }
 
 // The garrison's hint strip over an install whose "Army" section holds the

@@ -1,6 +1,7 @@
 // Scripted frames for the input layer and the widgets: a headless shell made
-// active, the input and widget slots fresh, and one call per frame that runs
-// the shell's frame start and the input layer's.
+// active, the input and widget slots fresh, the display a desktop's (put
+// back as it was found), and one call per frame that runs the shell's frame
+// start and the input layer's.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/drawn_windows.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace ui::testing {
 
@@ -84,6 +86,8 @@ struct Frames {
     mapped::Mapped mapped() const {
         return frame_input::STATE.with_borrow([](const frame_input::State& s) { return s.mapped; });
     }
+    // Destroyed after the body of ~Frames has reset the slots.
+    morvek_test::KeptDisplay kept_display;
     shell::FrameScript script;
     shell::HeadlessShell shell;
     bool started = false;

@@ -171,6 +171,9 @@ set_tests_properties(layout.rules PROPERTIES LABELS layout)
 add_test(NAME format.tree COMMAND ${CMAKE_SOURCE_DIR}/scripts/format.sh --check ${CMAKE_SOURCE_DIR})
 add_test(NAME format.script COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/format_test.sh)
 set_tests_properties(format.tree format.script PROPERTIES LABELS format)
+# The lines of each module group (scripts/lines-of-code.sh), on a small tree of its own.
+add_test(NAME lines.script COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/lines_of_code_test.sh)
+set_tests_properties(lines.script PROPERTIES LABELS layout)
 
 # The cross-compiler check's own binary: the fixed battles' tests and the
 # rule groups they link, not every game test. The clang builds of

@@ -1,6 +1,10 @@
-// Mixing 60 s of trailer sound from 300 one-second stereo sounds at 48 kHz
-// against a per-sample saturating add of the same sounds into 16 bits (the
-// least any mix of them does per sample).
+// Mixing 60 s of trailer sound from 300 one-second stereo sounds at 48 kHz,
+// timed in turns beside a per-sample saturating add of the same sounds into
+// 16 bits (the least any mix of them does per sample): the mix as a render
+// runs it (trailer::mix_wav over the shared sounds, each block going out to
+// the sink as it would to the WAV file), and the tests' whole-file helper.
+// The sounds never reach the 16-bit limits together, so each mix's samples
+// are the reference's, byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,10 +12,13 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/support/paired.hpp"
 #include "formats/trailer/mix.hpp"
 #include "support/formats/trailer/mix_wav.hpp"
 
 namespace {
+
+constexpr double SECONDS = 60;
 
 std::vector<morvek_test::MixInput> sounds() {
     qm::sound::Pcm p;
@@ -29,51 +36,66 @@ std::vector<morvek_test::MixInput> sounds() {
     return inputs;
 }
 
-void BM_mix_wav_60s_300_sounds(benchmark::State& state) {
-    const auto inputs = sounds();
-    for (auto _ : state) benchmark::DoNotOptimize(morvek_test::mix_wav(inputs, 60));
+// The reference: each sound added into 16-bit samples, clamped at each add.
+std::vector<int16_t> saturating_add(const std::vector<morvek_test::MixInput>& inputs) {
+    const size_t frames = size_t(SECONDS) * trailer::MIX_RATE;
+    std::vector<int16_t> out(2 * frames, 0);
+    for (const auto& in : inputs) {
+        const size_t s = size_t(std::lround(in.start * trailer::MIX_RATE));
+        const size_t n = std::min(in.sound.data.size() / 4, frames - std::min(s, frames));
+        const auto* src = reinterpret_cast<const int16_t*>(in.sound.data.data());
+        int16_t* dst = out.data() + 2 * s;
+        for (size_t k = 0; k < 2 * n; ++k)
+            dst[k] = int16_t(std::clamp(int32_t(dst[k]) + int32_t(in.gain * float(src[k])), -32768, 32767));
+    }
+    return out;
 }
 
-// The mix as a render runs it: the sounds shared, added as they start, and
-// the frames put out a block at a time as the clock passes them.
-void BM_stream_mix_60s_300_sounds(benchmark::State& state) {
-    const auto inputs = sounds();
+// Whether a WAV's samples are the reference's (the machine is little-endian,
+// as the file is).
+bool same_samples(const std::vector<uint8_t>& wav, const std::vector<int16_t>& reference) {
+    return wav.size() == trailer::WAV_HEADER + 2 * reference.size() &&
+           std::memcmp(wav.data() + trailer::WAV_HEADER, reference.data(), 2 * reference.size()) == 0;
+}
+
+// The sounds as the recorder hands them over: one decoded sound shared by
+// every input that plays it.
+std::vector<trailer::MixInput> shared(const std::vector<morvek_test::MixInput>& inputs) {
     const auto pcm = std::make_shared<const qm::sound::Pcm>(inputs.front().sound);
-    for (auto _ : state) {
-        uint64_t bytes = 0;
-        trailer::StreamMix mix([&](std::span<const uint8_t> block) {
-            bytes += block.size();
-            benchmark::DoNotOptimize(block.data());
-            return true;
-        });
-        for (const auto& in : inputs) {
-            (void)mix.advance(in.start);
-            mix.add(pcm, in.start, in.limit, in.gain);
-        }
-        (void)mix.advance(60);
-        benchmark::DoNotOptimize(bytes);
-    }
+    std::vector<trailer::MixInput> out;
+    for (const auto& in : inputs) out.push_back({in.limit, pcm, in.start, in.gain});
+    return out;
 }
 
-void BM_saturating_add_16bit(benchmark::State& state) {
+void ProgramMixAgainstSaturatingAdd(benchmark::State& state) {
     const auto inputs = sounds();
-    const size_t frames = 60 * size_t{trailer::MIX_RATE};
-    for (auto _ : state) {
-        std::vector<int16_t> out(2 * frames, 0);
-        for (const auto& in : inputs) {
-            const size_t s = size_t(std::lround(in.start * trailer::MIX_RATE));
-            const size_t n = std::min(in.sound.data.size() / 4, frames - std::min(s, frames));
-            const auto* src = reinterpret_cast<const int16_t*>(in.sound.data.data());
-            int16_t* dst = out.data() + 2 * s;
-            for (size_t k = 0; k < 2 * n; ++k)
-                dst[k] = int16_t(std::clamp(int32_t(dst[k]) + int32_t(in.gain * float(src[k])), -32768, 32767));
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
+    const auto program = shared(inputs);
+    std::vector<uint8_t> wav;
+    wav.reserve(trailer::WAV_HEADER + 4 * trailer::mix_frames(SECONDS));
+    bool refused = false;
+    const auto mix = [&] {
+        wav.clear();
+        refused |= trailer::mix_wav(program, SECONDS, [&](std::span<const uint8_t> block) {
+                       wav.insert(wav.end(), block.begin(), block.end());
+                       return true;
+                   }).has_value();
+    };
+    std::vector<int16_t> reference;
+    morvek_bench::paired(
+        state, [&] { reference = saturating_add(inputs); }, mix);
+    if (refused || !same_samples(wav, reference)) state.SkipWithError("the mix differs from the reference");
+}
+
+void HelperMixAgainstSaturatingAdd(benchmark::State& state) {
+    const auto inputs = sounds();
+    std::optional<std::vector<uint8_t>> wav;
+    std::vector<int16_t> reference;
+    morvek_bench::paired(
+        state, [&] { reference = saturating_add(inputs); }, [&] { wav = morvek_test::mix_wav(inputs, SECONDS); });
+    if (!wav || !same_samples(*wav, reference)) state.SkipWithError("the mix differs from the reference");
 }
 
 }  // namespace
 
-BENCHMARK(BM_mix_wav_60s_300_sounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_stream_mix_60s_300_sounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_saturating_add_16bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramMixAgainstSaturatingAdd)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HelperMixAgainstSaturatingAdd)->UseManualTime()->Unit(benchmark::kMillisecond);

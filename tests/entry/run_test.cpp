@@ -1582,6 +1582,25 @@ std::string probe_words(const fs::path& probe) {
     return out;
 }
 
+// A text of a probe where it was drawn: its size, the height of its
+// capitals, and x and y (the baseline); each drawing of it in order (a
+// shadow first).
+struct ProbeText {
+    float size = 0, cap = 0, x = 0, y = 0;
+};
+std::vector<ProbeText> probe_texts(const std::string& probe, const std::string& text) {
+    std::vector<ProbeText> out;
+    std::istringstream lines(probe);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with('#') || line.substr(line.rfind('\t') + 1) != text) continue;
+        std::istringstream fields(line);
+        ProbeText t;
+        fields >> t.size >> t.cap >> t.x >> t.y;
+        out.push_back(t);
+    }
+    return out;
+}
+
 // The help says why the folder MORVEK_QM_DIR names is none, as the log
 // does, and its steps name the unpack button it shows; in Russian too.
 TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
@@ -1626,14 +1645,8 @@ TEST_F(ScriptedRun, OnASidewaysPhoneTheHelpShowsItsHeadingAndTextAboveTheLinks) 
     expect_like_reference("not_found_sideways", "sideways.png");
     const std::string probe = read_file(tmp.path() / "sideways.png.txt");
     const auto baseline = [&](const std::string& text) {
-        const size_t at = probe.find("\t" + text + "\n");
-        if (at == std::string::npos) return -1.0f;
-        const size_t line = probe.rfind('\n', at) + 1;
-        // x, y (the baseline) and the rest.
-        std::istringstream fields(probe.substr(line, at - line));
-        float size = 0, cap = 0, x = 0, y = 0;
-        fields >> size >> cap >> x >> y;
-        return y;
+        const std::vector<ProbeText> drawn = probe_texts(probe, text);
+        return drawn.empty() ? -1.0f : drawn.front().y;
     };
     const float heading = baseline("Quelmarch not found."), link = baseline("Custom battle");
     ASSERT_GT(heading, 0) << probe;
@@ -1644,9 +1657,39 @@ TEST_F(ScriptedRun, OnASidewaysPhoneTheHelpShowsItsHeadingAndTextAboveTheLinks) 
     EXPECT_NE(probe.find("\tv0.0.0\n"), std::string::npos) << "a scripted shot's version";
 }
 
+// An upright phone of density 3: the ovals, one pitch apart down the
+// screen, end above the link tiles (68 dp high, their one line of label
+// centred in them without the install's icons), the help block above them.
 TEST_F(ScriptedRun, OnAnUprightPhoneOfDensityThreeTheOvalsStandAboveTheTiles) {
     PLAY(RUNS / "not_found_dense" / "script.run", 0);
     expect_like_reference("not_found_dense", "dense.png");
+    const std::string probe = read_file(tmp.path() / "dense.png.txt");
+    ASSERT_TRUE(probe.starts_with("# dp\t3\t")) << probe;
+    std::vector<ProbeText> ovals;
+    for (const char* label : {"New game", "Load", "Options", "Authors", "Exit"}) {
+        const std::vector<ProbeText> drawn = probe_texts(probe, label);
+        ASSERT_EQ(drawn.size(), 1u) << label << "\n" << probe;
+        ovals.push_back(drawn.front());
+    }
+    const float pitch = ovals[1].y - ovals[0].y;
+    ASSERT_GT(pitch, 0);
+    for (size_t i = 1; i < ovals.size(); ++i) EXPECT_EQ(ovals[i].y - ovals[i - 1].y, pitch) << i;
+    // A label stands in its oval's middle and the ovals a gap apart, so an
+    // oval ends less than half the pitch below its label's middle.
+    const ProbeText& exit = ovals.back();
+    const float ovals_end = exit.y - exit.cap / 2 + pitch / 2;
+    for (const char* link : {"Custom battle", "Maps and mods", "Editor", "Morvek chat", "Mods"}) {
+        const std::vector<ProbeText> drawn = probe_texts(probe, link);
+        ASSERT_FALSE(drawn.empty()) << link;
+        const ProbeText& label = drawn.back();
+        const float tile_top = label.y - label.cap / 2 - 34 * 3;
+        EXPECT_LT(ovals_end, tile_top) << link;
+    }
+    for (const char* help : {"Quelmarch not found.", "Check again"}) {
+        const std::vector<ProbeText> drawn = probe_texts(probe, help);
+        ASSERT_FALSE(drawn.empty()) << help;
+        EXPECT_LT(drawn.back().y, ovals.front().y - ovals.front().cap / 2 - pitch / 2) << help << " above the ovals";
+    }
 }
 
 // Its pictures were shot before the title baked its still backdrop under

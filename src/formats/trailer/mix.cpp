@@ -69,11 +69,16 @@ bool StreamMix::advance(double seconds) {
     return !failed_;
 }
 
-std::optional<std::string> mix_wav(const std::vector<MixInput>& inputs, double duration, const MixOut& out) {
+std::optional<uint64_t> wav_size(double duration) {
     const uint64_t n = mix_frames(duration);
     // The RIFF length field is 32 bits.
-    if (n > (uint64_t{std::numeric_limits<uint32_t>::max()} - 36) / 4)
-        return std::to_string(n) + " frames of sound are more than one WAV file holds";
+    if (n > (uint64_t{std::numeric_limits<uint32_t>::max()} - 36) / 4) return std::nullopt;
+    return WAV_HEADER + 4 * n;
+}
+
+std::optional<std::string> mix_wav(const std::vector<MixInput>& inputs, double duration, const MixOut& out) {
+    const uint64_t n = mix_frames(duration);
+    if (!wav_size(duration)) return std::to_string(n) + " frames of sound are more than one WAV file holds";
     uint8_t h[WAV_HEADER];
     const auto u32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));

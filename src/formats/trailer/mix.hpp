@@ -24,6 +24,9 @@ inline constexpr size_t WAV_HEADER = 44;
 
 // Seconds as 48 kHz frames, halves away from zero; negative as 0.
 uint64_t mix_frames(double seconds);
+// The bytes of the WAV of a shot `duration` seconds long, header and
+// samples; none past what one WAV file holds (its lengths are 32 bits).
+std::optional<uint64_t> wav_size(double duration);
 
 // One sound to mix: from `start` seconds into the shot, `limit` seconds of it
 // at most, each sample times `gain`. Any rate: it is resampled first.

@@ -127,8 +127,12 @@ TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     EXPECT_FALSE(app.console.open);
 }
 
-// Quick presses of the four-hour key on the map: each begins a wait or
-// cuts the one under way after its half hour, so time passes.
+// Quick presses of the four-hour key on the map, ten frames apart: each
+// begins a wait or cuts the one under way after its half hour. A wait's half
+// hours come 0.15 s of play apart (nine frames at 60 a second), so the
+// second press finds the first half hour passed and lets the one under way
+// end the wait: an hour; the third and fourth do the same; the fifth's wait
+// runs its eight half hours. Twelve half hours in all.
 TEST(WaitKeysInTheApp, QuickPressesOfFourPassTime) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::WorldMap{};
@@ -137,7 +141,7 @@ TEST(WaitKeysInTheApp, QuickPressesOfFourPassTime) {
     FrameScript s;
     for (int i = 0; i < 5; ++i) s.key(uint64_t(2 + 10 * i), Key::Num4);
     ui::test::run_frames(app, 300, std::move(s));
-    EXPECT_GE(app.game->clock.minutes - start, 30);
+    EXPECT_EQ(app.game->clock.minutes - start, 12 * 30);
 }
 
 TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {

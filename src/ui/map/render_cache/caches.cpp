@@ -84,12 +84,22 @@ std::optional<shell::Size> base_pixels() {
     return b->first.size;
 }
 
-std::optional<shell::Size> drawn_pixels() {
-    for (const auto* slot : {&FILLING, &BASE})
-        if (const auto p = placed(*slot)) return p->first.size;
-    if (const auto t = screen_target()) return t->size;
-    if (shell::Shell* s = shell::active()) return s->drawable_size();
-    return std::nullopt;
+std::optional<Grid> drawn_grid(const shell::Gpu& gpu) {
+    // Where back_to_2d aims, in its order.
+    std::optional<Placed> at = placed(FILLING);
+    if (!at) at = placed(BASE);
+    if (!at) {
+        const shell::Size s = screen_size();
+        const shell::Rect all{0, 0, float(s.w), float(s.h)};
+        if (const auto t = screen_target()) at = Placed{*t, all};
+        else if (shell::Shell* sh = shell::active()) at = Placed{shell::RenderTarget{0, 0, sh->drawable_size()}, all};
+        else return std::nullopt;
+    }
+    const auto& [target, rect] = *at;
+    if (gpu.target() != target.id || gpu.projection() != shell::Camera2D::from_rect(rect, target.id).matrix())
+        return std::nullopt;
+    if (rect.x != 0 || rect.y != 0 || !(rect.w > 0) || !(rect.h > 0)) return std::nullopt;
+    return Grid{target.size, {float(target.size.w) / rect.w, float(target.size.h) / rect.h}, target.id == 0};
 }
 
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing) {

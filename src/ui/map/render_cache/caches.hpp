@@ -37,8 +37,18 @@ void set_screen_target(std::optional<shell::RenderTarget> target);
 void with_base(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect,
                const std::function<void()>& drawing);
 std::optional<shell::Size> base_pixels();
-// The pixels of where 2D drawing goes now; none without a window.
-std::optional<shell::Size> drawn_pixels();
+// How drawing points reach the pixels of where 2D drawing goes now, as the
+// caller that aimed it there placed its target (a fill's, the base's, the
+// screen effect's, else the window): `scale` pixels a point across and down
+// from the pixels' top left corner, rows counted from the bottom on the
+// window. None without a window, or while a camera of another's aims the
+// drawing (a panned screen, a kept surface).
+struct Grid {
+    shell::Size pixels;
+    std::array<float, 2> scale{};
+    bool up = false;
+};
+std::optional<Grid> drawn_grid(const shell::Gpu& gpu);
 
 // Fills the target with one use's drawing; afterwards drawing returns to the
 // base target or the screen.

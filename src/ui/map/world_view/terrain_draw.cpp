@@ -14,6 +14,7 @@
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/map/render_cache/caches.hpp"
+#include "ui/shell/mat3_inverse.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/water/prefs.hpp"
 #include "ui/map/world_view/scroll.hpp"
@@ -25,7 +26,6 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/layers/terrain/plain_colours.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
-#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/probe.hpp"
@@ -290,27 +290,19 @@ std::string ground_step_line(const std::string& step, std::optional<std::pair<in
     return "ground step " + step + " origin " + o;
 }
 
-// Drawing points reach the pixels at the picture scale from the top left
-// corner with no turn on the window, in the ground cache and in the screen
-// effect's target, under the flat view or the tilt's model; not in the
-// reduced water picture, a bent view's picture or a scaled map's rows,
-// which take their positions from the quad.
+// Where the caller that aimed the drawing placed its target at the picture
+// scale (the window, the ground cache, the screen effect's target), under
+// the flat view or the tilt's model.
 std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera& g) {
-    const auto px = render_cache::drawn_pixels();
+    const auto px = render_cache::drawn_grid(gpu);
     const double s = picture_scale();
     if (!px || !(s > 0) || !std::isfinite(s) || !(g.scale > 0) || !std::isfinite(g.scale)) return std::nullopt;
-    const shell::Mat4& p = gpu.projection();
-    if (p.m[1] != 0 || p.m[4] != 0 || p.m[3] != 0 || p.m[7] != 0 || p.m[15] != 1) return std::nullopt;
+    // Its caller's pixels at the picture scale, or none: a reduced or bent
+    // picture's take their places from the quad.
+    if (px->scale[0] != s || px->scale[1] != s) return std::nullopt;
     // The window counts rows from the bottom, a target from the top.
-    const bool up = gpu.target() == 0;
-    const double W = px->w, H = px->h;
-    const double ax = double(p.m[0]) * W / 2, bx = (double(p.m[12]) + 1) * W / 2;
-    const double ay = (up ? -double(p.m[5]) : double(p.m[5])) * H / 2;
-    const double by = (up ? 1 - double(p.m[13]) : double(p.m[13]) + 1) * H / 2;
-    // The camera's float rounding lies far below these.
-    const auto near = [](double a, double b, double within) { return std::abs(a - b) <= within; };
-    if (!near(ax, s, 1e-5 * s) || !near(ay, s, 1e-5 * s) || !near(bx, 0, 1e-3) || !near(by, 0, 1e-3))
-        return std::nullopt;
+    const bool up = px->up;
+    const double H = px->pixels.h;
     const float rows = g.pitch_rows();
     terrain::PixelGrid grid;
     grid.flip_y = up ? -1 : 1;
@@ -341,7 +333,7 @@ std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera
     // screen's drawing point, back to the camera's, and on to the map.
     grid.whole = {0, float(up ? H : 0)};
     const auto& m = model.m;
-    const auto back = weather::inverse({m[0], m[4], m[12], m[1], m[5], m[13], m[3], m[7], m[15]});
+    const auto back = shell::mat3_inverse({m[0], m[4], m[12], m[1], m[5], m[13], m[3], m[7], m[15]});
     if (!back) return std::nullopt;
     const auto& b = *back;
     const double dx = double(g.origin.x) - g.area.x, dy = double(g.origin.y) - g.area.y;
@@ -368,6 +360,8 @@ struct LayerPath {
     // Held for the whole path: every part draws with the same field.
     FlowField flow;
     bool strip = false;
+    // The part must be drawn on the pixel grid: the ground cache's.
+    bool on_grid = false;
 
     void quad(const Camera& g, uint8_t part) const {
         const float h = g.pitch_rows();
@@ -391,6 +385,8 @@ struct LayerPath {
         a.token = map.generation;
         a.flow = flow_of(flow);
         a.grid = pixel_grid(gpu, g);
+        if (!a.grid && on_grid && OFF_GRID.slot()++ == 0)
+            diag::log("terrain: the ground cache draws off the pixel grid, from the quads");
         if ((part == 0 || part == 1) && !strip) frame_probe::terrain(a.dest.w, a.dest.h);
         layer.draw(gpu, a);
     }
@@ -523,7 +519,11 @@ void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
     const int32_t x0 = lo(double(s) * v.x), y0 = lo(double(s) * v.y);
     const shell::IRect region{x0, y0, hi(double(s) * (v.x + v.w)) - x0, hi(double(s) * (v.y + v.h)) - y0};
     const ScrollDiff d = compare_pictures(a, b, region);
-    diag::log(scroll_check_line(snapped_origin(camera, s), d.differ, d.worst, d.above_one));
+    const std::string line = scroll_check_line(snapped_origin(camera, s), d.differ, d.worst, d.above_one);
+    // The shifted picture is the fresh drawing's to the byte: a pixel off by
+    // any step is a fault to see.
+    if (d.differ > 0) diag::say(line);
+    else diag::log(line);
 }
 
 // The cached ground: the step of the layer's cache, the water picture and
@@ -545,6 +545,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
                                                : terrain::PanShift{};
         plan = layer.ground_target(*gpu, cache_size(), key, shift, frame_water, water_frame);
     }
+    path.on_grid = plan.has_value();
     const bool check = std::getenv("MORVEK_SCROLL_CHECK") != nullptr;
     if (check) diag::log(ground_step_line(ground_step_text(plan), origin));
     // The parts drawn onto the screen leave out what the fog blacks out.
@@ -591,8 +592,12 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
             origin
                 ? key ^ ((uint64_t(uint32_t(origin->first)) << 32 | uint32_t(origin->second)) * 0x9E3779B97F4A7C15ull)
                 : key,
-            plan->current.size))
+            plan->current.size)) {
+        // The water picture may be smaller than the screen: its pixels take their places from the quad.
+        path.on_grid = false;
         render_cache::fill_ground_timed(*gpu, *target, fill);
+        path.on_grid = true;
+    }
     gpu_probe::point(Stage::gpu_ground_cache);
     shown(2);
     if (live_water) {

@@ -123,5 +123,9 @@ std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& camera, 
 // pixels drawn to now (the ground layer's grid); none where drawing points
 // reach them otherwise than at the picture scale from the top left corner.
 std::optional<terrain::PixelGrid> pixel_grid(const shell::Gpu& gpu, const Camera& ground);
+// The ground cache's parts (its fills, strips and water, and what it shows
+// on the screen) drawn off the pixel grid, from their quads: the cache holds
+// the whole drawing's pixels only while there are none. The first is logged.
+inline constinit local::Local<uint64_t> OFF_GRID{[] { return uint64_t{0}; }};
 
 }  // namespace ui::world_view

@@ -1,6 +1,7 @@
 // The mix's WAV gathered into one buffer, from sounds given by value.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,10 +22,20 @@ struct MixInput {
 
 // None when the mix refuses (a shot longer than one WAV file holds).
 inline std::optional<std::vector<uint8_t>> mix_wav(const std::vector<MixInput>& inputs, double duration) {
+    // Equal sounds share one copy, as a render's plays of one sound share
+    // its decoding: a copy each costs more than the mix.
+    std::vector<std::shared_ptr<const qm::sound::Pcm>> distinct;
     std::vector<trailer::MixInput> shared;
-    for (const MixInput& in : inputs)
-        shared.push_back({in.limit, std::make_shared<const qm::sound::Pcm>(in.sound), in.start, in.gain});
+    for (const MixInput& in : inputs) {
+        auto it = std::find_if(distinct.begin(), distinct.end(), [&](const auto& p) { return *p == in.sound; });
+        if (it == distinct.end())
+            it = distinct.insert(distinct.end(), std::make_shared<const qm::sound::Pcm>(in.sound));
+        shared.push_back({in.limit, *it, in.start, in.gain});
+    }
     std::vector<uint8_t> out;
+    // The whole file at once: grown block by block it would be copied over
+    // and over.
+    if (const auto size = trailer::wav_size(duration)) out.reserve(*size);
     const auto refused = trailer::mix_wav(shared, duration, [&](std::span<const uint8_t> bytes) {
         out.insert(out.end(), bytes.begin(), bytes.end());
         return true;

@@ -363,20 +363,28 @@ TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
 }
 
 // A right drag at the start of the demo, its hero in the map's corner far
-// past where the view stops, moves the view the player sees: along each
-// axis the view follows the pointer the whole way, unless it already stands
-// on that edge, and then the opposite drag moves it the whole way. (The
-// demo's map leaves the view about 100 pixels of room each way.)
+// past where the view stops, moves the view the player sees: the map follows
+// the pointer, so along each axis the drag that would carry the view on past
+// the edge it already stands on (the hero's side of the map) moves nothing,
+// and the opposite drag moves it the whole way. (The demo's map leaves the
+// view about 100 pixels of room each way.)
 TEST(WorldFrame, ARightDragNearTheMapsEdgeMovesTheViewAsSeen) {
     const float D = 64;
+    const rules::playthrough::Game demo = morvek_test::map::demo_game();
+    const auto [hx, hy] = demo.tile();
+    const auto& tiles = demo.world.tiles();
+    const bool west = hx < tiles.width / 2, north = hy < tiles.height / 2;
     struct Drag {
         const char* name;
         float dx, dy;
+        // The view's move in pixels the edge leaves it.
+        float want_x, want_y;
     };
-    const Drag drags[] = {{"left", -D, 0}, {"right", D, 0}, {"up", 0, -D}, {"down", 0, D}};
-    float moved[4] = {};
-    float scale = 0;
-    for (int n = 0; n < 4; ++n) {
+    const Drag drags[] = {{"left", -D, 0, west ? D : 0, 0},
+                          {"right", D, 0, west ? 0 : -D, 0},
+                          {"up", 0, -D, 0, north ? D : 0},
+                          {"down", 0, D, 0, north ? 0 : -D}};
+    for (const Drag& d : drags) {
         Harness h;
         h.game.path.clear();
         h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
@@ -385,22 +393,17 @@ TEST(WorldFrame, ARightDragNearTheMapsEdgeMovesTheViewAsSeen) {
             if (i == 1) before = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
         });
         ASSERT_TRUE(before);
-        scale = before->scale;
         FrameScript s;
         s.mouse_down(h.base + 1, 2, 640, 300);
         for (int i = 1; i <= 8; ++i)
-            s.mouse_move(h.base + 1 + uint64_t(i), 640 + drags[n].dx * float(i) / 8, 300 + drags[n].dy * float(i) / 8);
-        s.mouse_up(h.base + 14, 2, 640 + drags[n].dx, 300 + drags[n].dy);
+            s.mouse_move(h.base + 1 + uint64_t(i), 640 + d.dx * float(i) / 8, 300 + d.dy * float(i) / 8);
+        s.mouse_up(h.base + 14, 2, 640 + d.dx, 300 + d.dy);
         h.shell.set_script(std::move(s));
         h.run(20);
         const MapPoint a = before->focus(), b = camera_centre(h.game, h.view);
-        moved[n] = std::hypot(b[0] - a[0], b[1] - a[1]) * scale;
-
-        EXPECT_TRUE(std::fabs(moved[n]) < 0.5f || std::fabs(moved[n] - D) < 0.5f)
-            << drags[n].name << ": the view moved " << moved[n] << " px of the drag's " << D;
+        EXPECT_EQ((b[0] - a[0]) * before->scale, d.want_x) << d.name;
+        EXPECT_EQ((b[1] - a[1]) * before->scale, d.want_y) << d.name;
     }
-    EXPECT_TRUE(std::fabs(moved[0] - D) < 0.5f || std::fabs(moved[1] - D) < 0.5f) << "neither side moves across";
-    EXPECT_TRUE(std::fabs(moved[2] - D) < 0.5f || std::fabs(moved[3] - D) < 0.5f) << "neither side moves down";
 }
 
 TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {

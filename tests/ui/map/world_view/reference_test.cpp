@@ -422,21 +422,26 @@ TEST_F(WorldReference, TheGroundCacheHoldsTheWholeDrawingsPixelsAtAnyZoomAndTurn
         if (cam.flat()) cam.origin = {std::round(cam.origin.x), std::round(cam.origin.y)};
         // A new view draws whole, then fills the cache.
         const uint64_t fills = GROUND_FILLS;
+        OFF_GRID.slot() = 0;
         ground_frame(*window, art, g, cam, true);
         ground_frame(*window, art, g, cam, true);
         EXPECT_EQ(GROUND_FILLS - fills, 1u) << c.what;
         EXPECT_TRUE(same_picture(ground_frame(*window, art, g, cam, true), ground_frame(*window, art, g, cam, false)))
             << c.what;
-        if (c.tilt) continue;
-        for (const Vec2& m : moves) {
-            cam.origin = {cam.origin.x + m.x, cam.origin.y + m.y};
-            const uint64_t scrolls = GROUND_SCROLLS;
-            const ui::shell::Image cached = ground_frame(*window, art, g, cam, true);
-            EXPECT_EQ(GROUND_SCROLLS - scrolls, 1u) << c.what;
-            EXPECT_TRUE(same_picture(cached, ground_frame(*window, art, g, cam, false)))
-                << c.what << ", moved " << m.x << "," << m.y;
+        if (!c.tilt) {
+            for (const Vec2& m : moves) {
+                cam.origin = {cam.origin.x + m.x, cam.origin.y + m.y};
+                const uint64_t scrolls = GROUND_SCROLLS;
+                const ui::shell::Image cached = ground_frame(*window, art, g, cam, true);
+                EXPECT_EQ(GROUND_SCROLLS - scrolls, 1u) << c.what;
+                EXPECT_TRUE(same_picture(cached, ground_frame(*window, art, g, cam, false)))
+                    << c.what << ", moved " << m.x << "," << m.y;
+            }
         }
+        // The whole drawing, its fills, strips and shown parts, all on the pixel grid.
+        EXPECT_EQ(OFF_GRID.slot(), 0u) << c.what;
     }
+    OFF_GRID.slot() = 0;
     ui::view_modes::TILT_VIEW = false;
 }
 

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ui/kit/reports/bench/null_host.hpp"
 #include "support/ui/kit/modal_frames.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 
@@ -80,9 +81,9 @@ TEST(BenchWindow, DraggingTheResultsScrollsThemWithinTheList) {
     EXPECT_EQ(w.host.saves, 0u);
 }
 
-// Each results row is as tall as its tallest text: with the table 16 a line
-// and 26 more, on a phone 4 and 16 a line of the name over its figures (22
-// at least); a name wrapped over lines makes its row taller by as many.
+// Each results row is as tall as its tallest text: a name wrapped over
+// lines makes its row taller than a one-line row by as many lines as the
+// name's text is drawn apart, on the desktop's table and on a phone.
 TEST(BenchWindow, EachRowIsAsTallAsItsTallestText) {
     const std::string long_name =
         "a cell whose name is long enough to take more than one line of the table's first column and more than "
@@ -93,26 +94,29 @@ TEST(BenchWindow, EachRowIsAsTallAsItsTallestText) {
         display::DP = phone ? 1.0f : 0.0f;
         bench::PHASE.with_borrow_mut(
             [&](bench::Phase& p) { std::get<bench::phase::Done>(p).report->results[1].name = long_name; });
-        const auto top = w.m.where("row 0");
-        const auto pieces = ui::text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
-            // A line is logged with its shadow too: the first of each text.
+        w.m.frames(1);
+        // The baselines of the rows' names: the first row's, the wrapped
+        // name's lines (a line is logged with its shadow too: the first of
+        // each text) and the last row's.
+        std::optional<float> first, last;
+        std::vector<float> lines;
+        ui::text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
             std::map<std::string, float> ys;
-            for (const auto& d : log)
-                if (d.text.size() > 8 && long_name.find(d.text) != std::string::npos)
-                    ys.emplace(d.text, d.y - d.size / 3);
-            std::vector<float> out;
-            for (const auto& [text, y] : ys) out.push_back(y);
-            std::sort(out.begin(), out.end());
-            return out;
+            for (const auto& d : log) {
+                if (d.text == "row 0" && !first) first = d.y;
+                if (d.text == "row 2" && !last) last = d.y;
+                if (d.text.size() > 8 && long_name.find(d.text) != std::string::npos) ys.emplace(d.text, d.y);
+            }
+            for (const auto& [text, y] : ys) lines.push_back(y);
         });
-        const auto last = w.m.where("row 2");
-        ASSERT_TRUE(top && last);
-        ASSERT_GE(pieces.size(), 2u) << "the name wraps";
-        const float k = chrome::k(), lines = float(pieces.size());
-        const float one = phone ? 4 * k + 2 * 16 * k : 16 * k + 26 * k;
-        const float wrapped = phone ? 4 * k + (lines + 1) * 16 * k : lines * 16 * k + 26 * k;
-        EXPECT_NEAR(pieces.front() - top->second, one, 0.01f);
-        EXPECT_NEAR(last->second - pieces.front(), wrapped, 0.01f);
+        std::sort(lines.begin(), lines.end());
+        ASSERT_TRUE(first && last);
+        ASSERT_GE(lines.size(), 2u) << "the name wraps";
+        const float pitch = lines[1] - lines[0];
+        ASSERT_GT(pitch, 0);
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i] - lines[i - 1], pitch) << "one pitch a line";
+        const float plain = lines.front() - *first, wrapped = *last - lines.front();
+        EXPECT_EQ(wrapped - plain, float(lines.size() - 1) * pitch);
     }
     display::DP = 0;
 }

@@ -15,6 +15,7 @@
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/options/options.hpp"
+#include "ui/screens/options/slots.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 
@@ -42,7 +43,10 @@ protected:
     }
     // Runs n frames of the window with a script whose frames count from the
     // next one; answers what each frame returned. A frame that closes the
-    // window is its last: the frames after run without it, as the App's go on.
+    // window leaves the next to open it afresh, as a player who opens it again
+    // at once finds it: what is left of the hand's click or key reaches that
+    // window, so an input that would close it twice shows. A window opened
+    // again so is closed at the end, as the App leaves the first.
     std::vector<bool> frames(int n, const std::function<shell::FrameScript(uint64_t)>& script = {}) {
         const uint64_t b = screen.shell.frames_begun();
         screen.shell.set_script(script ? script(b) : shell::FrameScript());
@@ -52,11 +56,16 @@ protected:
                 frame_input::begin_frame();
                 frame_input::SWALLOWED.slot() = false;
                 text_probe::begin_frame();
-                if (out.empty() || !out.back()) out.push_back(options_window(s, true, false));
+                out.push_back(options_window(s, true, false));
                 co_await shell::next_frame();
             }
         };
         shell::drive(screen.shell, task(screen.shell));
+        if (std::count(out.begin(), out.end(), true) > 0 && !out.back()) {
+            // Its snapshot alone: what the close left stays to be read.
+            OPENED_WITH.with_borrow_mut([](std::optional<settings::Settings>& o) { o.reset(); });
+            OPENED_LANGUAGE.slot().reset();
+        }
         return out;
     }
     // A hand's click on the middle of r from frame f, and the frames it takes
@@ -67,8 +76,8 @@ protected:
     }
     static constexpr int CLICK_FRAMES = int(shell::FrameScript::click_frames(0));
     static constexpr int KEY_FRAMES = int(shell::HAND_HOLD_FRAMES) + 2;
-    // Whether the window closed, in the last frame run.
-    static bool closed(const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true) == 1 && r.back(); }
+    // Whether the window closed once in the frames run, and only once.
+    static bool closed(const std::vector<bool>& r) { return std::count(r.begin(), r.end(), true) == 1; }
     settings::Settings s;
     morvek_test::ArtScreen screen;
 };

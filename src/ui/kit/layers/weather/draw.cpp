@@ -4,6 +4,7 @@
 
 #include "ui/kit/draw/effects/material.hpp"
 #include "ui/kit/layers/weather/weather.hpp"
+#include "ui/shell/mat3_inverse.hpp"
 
 namespace ui::weather {
 
@@ -71,15 +72,6 @@ std::optional<shell::MaterialId> ready(shell::Gpu& g, uint8_t parts, bool& may_b
 
 }  // namespace
 
-std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
-    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
-    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    if (det == 0 || !std::isfinite(det)) return std::nullopt;
-    return std::array<double, 9>{(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
-                                 (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
-                                 (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
-}
-
 shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px) {
     const shell::Rect a{area.x * px[0], area.y * px[1], area.w * px[0], area.h * px[1]};
     return {int32_t(std::floor(a.x)), int32_t(std::floor(a.y)), int32_t(std::ceil(a.x + a.w) - std::floor(a.x)),
@@ -88,7 +80,7 @@ shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px) {
 
 std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>& hom, float row_height, const Box& r,
                                                      const shell::Rect& s) {
-    const auto inv = inverse(hom);
+    const auto inv = shell::mat3_inverse(hom);
     if (!inv) return std::optional<shell::Rect>();
     double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
     int sign = 0;

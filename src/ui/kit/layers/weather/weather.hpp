@@ -65,9 +65,6 @@ inline constinit local::Local<bool> ON{[] { return false; }};
 
 std::optional<Levels> frame_levels(const Schedule& schedule, double days, double now);
 
-// The inverse of a 3 x 3 matrix (row by row); none when it is singular.
-std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m);
-
 // What the world view hands over for one draw.
 struct Draw {
     std::array<float, 9> hom{};  // screen to ground, row by row

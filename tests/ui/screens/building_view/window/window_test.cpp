@@ -32,6 +32,7 @@
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 
 namespace {
 
@@ -856,13 +857,28 @@ TEST_F(Garrison, EveryButtonReadTwiceAFrameActsOnAHeldClick) {
          false},
         {"the tribute's OK",
          [&] {
-             game->location = 2;  // Millbrook, a village
+             // Millbrook, a village, its tribute taken on the way in as the
+             // entry takes it, and the window told so as the map tells it.
+             game->location = 2;
+             const rules::economy::TributeOutcome got = game->collect_tribute();
+             EXPECT_EQ(got.kind, rules::economy::TributeOutcome::Kind::Gold);
+             EXPECT_EQ(got.gold, 10);
              view.switch_to(bld::TAB_TRIBUTE);
-             view.gold_given = 10;
+             view.gold_given = got.gold;
+             view.tribute_taken = true;
              frames({}, 1);
+             gold = game->gold;
+             ui::audio::CUES.slot().clear();
              return bld::LAYOUT.slot().popup_ok;
          },
-         [] {}, true},
+         [&] {
+             EXPECT_EQ(game->gold, gold) << "the OK gives no gold of its own";
+             EXPECT_EQ(game->world.locations[2].tribute_gold, 0) << "the tribute stays taken";
+             const std::vector<ui::audio::Cue>& cues = ui::audio::CUES.slot();
+             EXPECT_EQ(std::count(cues.begin(), cues.end(), ui::audio::Cue{ui::audio::ITEM_GOLD, 0}), 1)
+                 << "closing on a taken tribute sounds its gold";
+         },
+         true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "authoring/studio/story/story.hpp"
 #include "support/ui/screens/studio/scripted_form_ui.hpp"
 #include "support/ui/screens/studio/story_frames.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
 #include "ui/screens/studio/tab.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
@@ -56,16 +58,37 @@ TEST(StudioTriggersTab, TheQmEventsHeadingStandsAndOnlyAnImportedMapListsEvents)
     }
 }
 
-// Hovering a trigger's button shows its id as the hover text.
+// Hovering a trigger's button shows its id as the hover text: the id once
+// more, off the list, below and to the right of the pointer where a hover
+// text stands.
 TEST(StudioTriggersTab, ATriggersButtonShowsItsIdWhenHovered) {
     StoryStudio v;
     Studio& t = v.s();
+    // Where the last frame drew the id itself, each place once.
+    const auto ids = [] {
+        std::vector<ui::text_probe::Drawn> out;
+        ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& d : log)
+                if (d.text == "paid_off") out.push_back(d);
+        });
+        return out;
+    };
     const auto at = v.exactly("paid_off");
     ASSERT_TRUE(at);
-    const size_t shown = t.g.count("paid_off");
+    const std::vector<ui::text_probe::Drawn> before = ids();
     t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
     for (int i = 0; i < 9; ++i) t.frame();
-    EXPECT_EQ(t.g.count("paid_off"), shown + 1) << "the button and its hover text";
+    const std::vector<ui::text_probe::Drawn> after = ids();
+    ASSERT_EQ(after.size(), before.size() + 1) << "the button and its hover text";
+    std::vector<ui::text_probe::Drawn> hover;
+    for (const auto& d : after) {
+        const bool listed = std::any_of(before.begin(), before.end(),
+                                        [&](const ui::text_probe::Drawn& b) { return b.x == d.x && b.y == d.y; });
+        if (!listed) hover.push_back(d);
+    }
+    ASSERT_EQ(hover.size(), 1u) << "the list's own ids stay where they were";
+    EXPECT_GT(hover[0].x, at->first) << "right of the pointer";
+    EXPECT_GT(hover[0].y - hover[0].height, at->second) << "below the pointer";
 }
 
 // The trigger the Trigger tab shows has its places outlined on the map: each

@@ -16,6 +16,7 @@
 #include "support/ui/kit/base/display/kept_display.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -48,6 +49,9 @@ private:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         morvek_test::set_env("MORVEK_SAVE_DIR", between_.string());
+        // The input and widget slots the frames left (a held key, the
+        // virtual pointer) as a fresh thread has them.
+        testing::fresh_input_slots();
         display_.reset();
         player_copy_.reset();
     }

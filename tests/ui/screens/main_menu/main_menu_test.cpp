@@ -19,6 +19,7 @@
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -143,6 +144,7 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
 }
 
 TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
+    const morvek_test::KeptDisplay kept_display;
     ui::display::DP = 1.5f;
     const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
     {
@@ -235,6 +237,7 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
 // the chips upright, 4 k above the bottom sideways), else 44 k above the
 // screen's bottom.
 TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
+    const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     update::Release r;
@@ -379,6 +382,7 @@ TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
 }
 
 TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
+    const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     std::filesystem::create_directories(tmp.path() / "a-promo");
     ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));

@@ -31,11 +31,14 @@ inline void fresh_input_slots() {
     fake_touch::FINGER.slot() = {};
     fake_touch::mode::MODE = 2;
     widgets::FINGER_NOW.slot() = {};
-    widgets::FINGER_LAST.slot() = {};
     widgets::FINGER_WINDOWS_NOW.slot() = {};
-    widgets::FINGER_WINDOWS_LAST.slot() = {};
+    // Turned over as a frame turns them, so the last frame's targets are none
+    // and the index built over them goes stale with them.
+    widgets::rotate_fingers();
     widgets::BLOCKED.slot() = frame_input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     frame_input::POINTER.slot().reset();
     widgets::HELD.slot() = {};
     widgets::REPEAT_KEY.slot() = {};

@@ -7,7 +7,9 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/child.hpp"
+#include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/text/language/kept_language.hpp"
 #include "ui/kit/text/language/settings.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
@@ -50,6 +52,9 @@ protected:
         return dir;
     }
     fs::path root_, saves_;
+    // What SetUp and the tests change comes back after TearDown.
+    morvek_test::EnvVar save_dir_{"MORVEK_SAVE_DIR"}, lc_all_{"LC_ALL"}, lc_messages_{"LC_MESSAGES"}, lang_env_{"LANG"};
+    morvek_test::KeptLanguage language_;
 };
 
 }  // namespace

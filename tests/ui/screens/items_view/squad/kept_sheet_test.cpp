@@ -10,6 +10,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
@@ -57,6 +58,7 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
     }
     window->set_clock([] { return 0.0; });
     window->set_script(std::move(script));
+    const morvek_test::KeptDisplay kept_display;
     ui::testing::fresh_input_slots();
     ui::display::DP = 0;
     ui::display::TEXT_SIZE = 1;

@@ -26,6 +26,7 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace {
 
@@ -275,7 +276,10 @@ TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
     }
     ui::display::DP = 0;
     update::set(update::Idle{});
+    // Neither the probe's log nor the phones' input state stays for the next test.
+    ui::text_probe::begin_frame();
     ui::text_probe::path::PATH().reset();
+    ui::testing::fresh_input_slots();
 }
 
 TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {

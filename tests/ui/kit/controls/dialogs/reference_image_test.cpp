@@ -75,6 +75,9 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
             if (c == ' ') c = '_';
         compare(file, screen);
     }
+    // Nor does the last one's count for the tests after.
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     shell::set_active(nullptr);
     window.reset();
 }

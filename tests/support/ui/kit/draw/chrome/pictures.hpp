@@ -12,6 +12,8 @@
 #include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/source.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -62,6 +64,10 @@ struct ArtScreen {
     void close() {
         drop_memory_pictures();
         ui::frame_input::SWALLOWED.slot() = false;
+        // The windows drawn are recorded until a frame step empties the
+        // records; these frames have none.
+        ui::widgets::DRAWN_WINDOWS.slot().clear();
+        ui::widgets::BIGGEST.slot() = {};
         ui::shell::set_active(nullptr);
         display.reset();
         lang.reset();

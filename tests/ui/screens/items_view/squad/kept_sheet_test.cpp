@@ -24,6 +24,7 @@
 #include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
 #include "ui/shell/frame_script.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace {
 
@@ -66,6 +67,8 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
     ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::items_view::forget_unit_records();
     ui::items_view::reset_pack_view();
     rules::playthrough::Game g = still_army();
@@ -86,6 +89,8 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
         for (const auto& [s, r] : ui::items_view::SQUAD_LAYOUT.slot().cells)
             if (s == slot) *cell = ui::shell::Vec2{r.x + r.w / 2, r.y + r.h / 2};
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::frame_input::POINTER.slot().reset();
     ui::items_view::forget_unit_records();
     ui::testing::fresh_input_slots();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
@@ -40,15 +41,26 @@ std::optional<update::net::Config> developer_config(bool dev_build, const char* 
     return c;
 }
 
+namespace {
+std::mutex RUN_CONFIG_LOCK;
+// Empty until read; then the answer, kept for the rest of the run.
+std::optional<std::optional<update::net::Config>> RUN_CONFIG;
+}  // namespace
+
 const std::optional<update::net::Config>& run_developer_config() {
 #ifdef MORVEK_DEV_NET
     constexpr bool DEV_BUILD = true;
 #else
     constexpr bool DEV_BUILD = false;
 #endif
-    static const std::optional<update::net::Config> CONFIG =
-        developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES"));
-    return CONFIG;
+    std::lock_guard lock(RUN_CONFIG_LOCK);
+    if (!RUN_CONFIG) RUN_CONFIG = developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES"));
+    return *RUN_CONFIG;
+}
+
+void forget_run_developer_config() {
+    std::lock_guard lock(RUN_CONFIG_LOCK);
+    RUN_CONFIG.reset();
 }
 
 }  // namespace cloud::http

@@ -36,4 +36,8 @@ std::optional<update::net::Config> developer_config(bool dev_build, const char* 
 // log line.
 const std::optional<update::net::Config>& run_developer_config();
 
+// Drops the answer read once: a test's forked child reads its own variable,
+// not what an earlier test of the parent read.
+void forget_run_developer_config();
+
 }  // namespace cloud::http

@@ -56,6 +56,7 @@ TEST(CloudProgram, TheBuiltInConfigurationNamesTheOwnServiceAndOnlyDeveloperServ
         const int code = morvek_test::in_child([&] {
             morvek_test::set_env("MORVEK_DEV_SERVICES",
                                  dev ? std::optional<std::string>((root / "standin.json").string()) : std::nullopt);
+            cloud::http::forget_run_developer_config();
             const auto c = remote_config::Config::builtin();
             // The own server's /api either way; the cloud only with the stand-in.
             const std::vector<std::string> want = {"https://" + mirror::identity().own_host + "/api"};

@@ -9,6 +9,7 @@
 #include "core/diag/withheld.hpp"
 #include "services/telemetry/native.hpp"
 #include "support/child.hpp"
+#include "support/services/telemetry/fresh_panic.hpp"
 #include "support/env.hpp"
 #include "support/services/telemetry/crash_question.hpp"
 #include "services/telemetry/support.hpp"
@@ -132,6 +133,7 @@ TEST(TelemetryCrash, TheNewestSaveLiesAtMostThreeFoldersDown) {
 
 TEST(TelemetryCrash, APanicLeavesThePendingFileWithTheScreen) {
     const int code = morvek_test::in_child([] {
+        morvek_test::fresh_panic_state();
         morvek_test::TempDir home("home");
         morvek_test::set_env("HOME", home.path().string());
         for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"})
@@ -157,6 +159,7 @@ TEST(TelemetryCrash, APanicLeavesThePendingFileWithTheScreen) {
 // device: neither the pending report nor the native hook's copy holds it.
 TEST(TelemetryCrash, AHeldKeyInAPanicIsNotInTheStoredReport) {
     const int code = morvek_test::in_child([] {
+        morvek_test::fresh_panic_state();
         morvek_test::TempDir home("home");
         morvek_test::set_env("HOME", home.path().string());
         for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"})

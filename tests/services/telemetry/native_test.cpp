@@ -16,6 +16,7 @@
 #include "core/diag/signals.hpp"
 #include "core/diag/thread.hpp"
 #include "support/child.hpp"
+#include "support/services/telemetry/fresh_panic.hpp"
 #include "support/temp_dir.hpp"
 #include "services/telemetry/crash.hpp"
 
@@ -118,6 +119,7 @@ TEST(TelemetryNative, EachCrashInAChildLeavesOneReadableReport) {
         morvek_test::TempDir dir("native");
         const auto file = dir / "crash-pending.json";
         const int code = in_child([&] {
+            morvek_test::fresh_panic_state();
             native::arm(file.string());
             c.fault();
             return 0;
@@ -141,6 +143,7 @@ TEST(TelemetryNative, AFaultWhileTheHandlerWalksTheStackKeepsTheFirstReport) {
     morvek_test::TempDir dir("native");
     const auto file = dir / "crash-pending.json";
     const int code = in_child([&] {
+        morvek_test::fresh_panic_state();
         native::arm(file.string());
         fault_on_a_wrecked_stack();
         return 0;
@@ -157,6 +160,7 @@ TEST(TelemetryNative, AnAbortAfterAPanicWritesNoNativeReport) {
     morvek_test::TempDir dir("native");
     const auto file = dir / "crash-pending.json";
     const int code = in_child([&] {
+        morvek_test::fresh_panic_state();
         ::setenv("MORVEK_TELEMETRY", "off", 1);
         native::arm(file.string());
         telemetry::crash::note_panic("boom");  // telemetry is off here: only the flag
@@ -169,6 +173,7 @@ TEST(TelemetryNative, AnAbortAfterAPanicWritesNoNativeReport) {
 
 TEST(TelemetryNative, ArmingWantsAUsablePathAndHappensOnce) {
     const int code = in_child([] {
+        morvek_test::fresh_panic_state();
         struct sigaction before {};
         ::sigaction(SIGSEGV, nullptr, &before);
         native::arm(std::string(1024, 'a'));
@@ -192,6 +197,7 @@ TEST(TelemetryNative, TheFatalSignalLineFollowsTheReport) {
         const auto file = dir / "crash-pending.json";
         const auto log = dir / "run.log";
         const int code = in_child([&] {
+            morvek_test::fresh_panic_state();
             diag::install_signal_handlers();
             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             diag::set_signal_log(fd, true);
@@ -210,6 +216,7 @@ TEST(TelemetryNative, TheFatalSignalLineFollowsTheReport) {
 TEST(TelemetryNative, AnIgnoredFaultStillEndsTheProcess) {
     morvek_test::TempDir dir("native");
     const int code = in_child([&] {
+        morvek_test::fresh_panic_state();
         std::signal(SIGSEGV, SIG_IGN);
         native::arm((dir / "crash-pending.json").string());
         segv();

@@ -11,6 +11,7 @@
 #include "core/diag/thread.hpp"
 #include "support/source_dir.hpp"
 #include "support/child.hpp"
+#include "support/services/telemetry/fresh_panic.hpp"
 #include "services/telemetry/crash.hpp"
 #include "services/telemetry/native.hpp"
 
@@ -94,10 +95,7 @@ TEST(Panic, SoundThreadPanicIsOneLine) {
 TEST(Panic, CrashCopyKeepsTheFirstPanicPrintableAndCut) {
     int code = in_child([] {
         using namespace telemetry::native;
-        // Earlier tests of this process may have claimed the copy already.
-        HOOK_ENTRIES = 0;
-        HOOK_MSG_CLAIMED = false;
-        HOOK_MSG_LEN = 0;
+        morvek_test::fresh_panic_state();
         std::string first = "Ошибка " + std::string(300, 'x');
         (void)diag::quiet([&] { diag::panic(first); });
         (void)diag::quiet([] { diag::panic("second"); });

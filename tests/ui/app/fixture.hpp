@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
+#include "support/formats/qm/install/kept_player_copy.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -35,6 +39,8 @@ private:
     void OnTestStart(const ::testing::TestInfo&) override {
         dir_ = morvek_test::make_temp_dir("saves");
         morvek_test::set_env("MORVEK_SAVE_DIR", dir_.string());
+        display_.emplace();
+        player_copy_.emplace();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         session::Keeper().end();
@@ -43,9 +49,18 @@ private:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         morvek_test::set_env("MORVEK_SAVE_DIR", between_.string());
+        // The input and widget slots the frames left (a held key, the
+        // virtual pointer) as a fresh thread has them.
+        testing::fresh_input_slots();
+        display_.reset();
+        player_copy_.reset();
     }
 
     std::filesystem::path between_, dir_;
+    // An App takes the display values from its settings, and its frames
+    // decide on the player's copy: the next test starts from neither.
+    std::optional<morvek_test::KeptDisplay> display_;
+    std::optional<morvek_test::KeptPlayerCopy> player_copy_;
 };
 // Between the tests (and at the exit) the saves go to a folder of the run.
 class SavesFolders : public ::testing::Environment {

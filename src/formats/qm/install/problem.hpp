@@ -43,8 +43,10 @@ std::optional<Problem> problem();
 
 // Whether the player's own copy of the game may be taken: the game import
 // allows it once its automatic way of getting the game cannot start or ends
-// without one. Never taken back.
+// without one. The program never takes it back; tests put it back as they
+// found it.
 void allow_player_copy();
 bool player_copy_allowed();
+void set_player_copy_allowed(bool allowed);
 
 }  // namespace qm::install

@@ -24,6 +24,9 @@ std::string hex(const rules::battle::max_ai::Key& k) {
 TEST(BattleDeterminism, EndPositionHashes) {
     rules::battle::max_ai::max_threads::override_threads(1);
     const auto saved = rules::battle::patch_globals();
+    // The battles of earlier tests moved the globals on: these start from a
+    // fresh run's.
+    rules::battle::set_patch_globals({});
     Battle ordinary = twelve_against_twelve();
     ordinary.logging = false;
     ordinary.auto_play_to_end();

@@ -27,7 +27,11 @@ public:
         was_ = ui::text_probe::path::PATH();
         ui::text_probe::path::PATH() = "gui-frames-probe.txt";
     }
-    ~GuiFrames() { ui::text_probe::path::PATH() = was_; }
+    ~GuiFrames() {
+        // The probe's log is kept while it is off: none of it stays for the next test.
+        ui::text_probe::begin_frame();
+        ui::text_probe::path::PATH() = was_;
+    }
     GuiFrames(const GuiFrames&) = delete;
     GuiFrames& operator=(const GuiFrames&) = delete;
 

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "core/i18n/lang.hpp"
+#include "support/core/i18n/kept_lang.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -105,6 +107,9 @@ public:
     bool blocked = false;
 
 private:
+    // Put back after the destructor's body and the screen's close.
+    KeptLang lang_;
+    KeptDisplay display_;
     TempDir tmp_;
     ArtScreen screen_;
     std::function<void()> body_;

@@ -12,6 +12,8 @@
 #include "support/reference_picture.hpp"
 #include "support/skip.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/core/i18n/kept_lang.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -20,12 +22,15 @@
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace morvek_test {
 
 // `setup` runs with the memory pictures in place, before the frame.
 inline void compare_window(const std::string& path, uint32_t w, uint32_t h, const std::function<void()>& setup,
                            const std::function<void()>& draw) {
+    const KeptDisplay display;
+    const KeptLang lang;
     std::string why;
     auto window = open_reference_window(w, h, why);
     if (!window) MORVEK_NO_WINDOW(why);
@@ -40,6 +45,8 @@ inline void compare_window(const std::string& path, uint32_t w, uint32_t h, cons
     ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     window->begin_frame();
     ui::frame_input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
@@ -47,6 +54,8 @@ inline void compare_window(const std::string& path, uint32_t w, uint32_t h, cons
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::frame_input::POINTER.slot().reset();
     ui::testing::fresh_input_slots();

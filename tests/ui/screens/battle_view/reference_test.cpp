@@ -13,6 +13,7 @@
 #include "support/reference_picture.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/shell/gl_window.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -103,6 +104,8 @@ qm::gfx::Image projectile_mask(uint32_t size) {
 template <class Suite, uint32_t W, uint32_t H>
 class BattleShots : public morvek_test::GlWindow<Suite, W, H> {
 protected:
+    // The shots' display values come back after each.
+    morvek_test::KeptDisplay kept_display_;
     // Textures cached by an earlier shell belong to another GPU.
     void prepare() override {
         ui::textures::SIZES.slot() = {};

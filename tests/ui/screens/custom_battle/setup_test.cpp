@@ -22,6 +22,7 @@
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "game/rules/custom/lists.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -168,6 +169,8 @@ class CustomFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.open();
+        // No key an earlier test's frames left held reaches these.
+        ui::testing::fresh_input_slots();
         screen.shell.set_screen_size({1280, 800});
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;

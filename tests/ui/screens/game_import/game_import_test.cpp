@@ -14,6 +14,8 @@
 #include "support/child.hpp"
 #include "support/ui/screens/launch/launch.hpp"
 #include "support/env.hpp"
+#include "support/formats/qm/install/kept_player_copy.hpp"
+#include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/modal_frames.hpp"
 #include "support/skip.hpp"
@@ -63,6 +65,8 @@ TEST(GameImport, ErrorTexts) {
 // The folder is worked out again when HOME, the install or FOLDER itself
 // changed, though not every frame.
 TEST(GameImport, TheFolderFollowsHomeAndTheInstall) {
+    const morvek_test::KeptPlayerCopy kept;
+    const morvek_test::Restored<Auto> decision{AUTO.slot()};
     morvek_test::TempDir a, b;
     std::optional<morvek_test::EnvVar> home;
     home.emplace("HOME", a.path().string());
@@ -179,6 +183,8 @@ protected:
         });
         return copy;
     }
+    const morvek_test::KeptPlayerCopy kept;
+    const morvek_test::Restored<Auto> decision{AUTO.slot()};
     morvek_test::TempDir tmp;
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::ModalFrames win{[] {

@@ -19,12 +19,14 @@
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace {
 
@@ -143,6 +145,7 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
 }
 
 TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
+    const morvek_test::KeptDisplay kept_display;
     ui::display::DP = 1.5f;
     const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
     {
@@ -235,6 +238,7 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
 // the chips upright, 4 k above the bottom sideways), else 44 k above the
 // screen's bottom.
 TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
+    const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     update::Release r;
@@ -272,7 +276,10 @@ TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
     }
     ui::display::DP = 0;
     update::set(update::Idle{});
+    // Neither the probe's log nor the phones' input state stays for the next test.
+    ui::text_probe::begin_frame();
     ui::text_probe::path::PATH().reset();
+    ui::testing::fresh_input_slots();
 }
 
 TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
@@ -379,6 +386,7 @@ TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
 }
 
 TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
+    const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     std::filesystem::create_directories(tmp.path() / "a-promo");
     ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));

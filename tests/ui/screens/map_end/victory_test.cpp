@@ -27,6 +27,7 @@
 #include "core/i18n/lang.hpp"
 #include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/start_game.hpp"
@@ -133,6 +134,7 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
 }
 
 TEST(VictoryReference, ThePageMatchesItsPicture) {
+    const morvek_test::KeptDisplay kept_display;
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 800, why);
     if (!window) MORVEK_SKIP_OR_FAIL("no window: " << why);

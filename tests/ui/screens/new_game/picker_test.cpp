@@ -31,6 +31,7 @@
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace {
 
@@ -78,6 +79,8 @@ protected:
     }
     void TearDown() override {
         ui::chrome::K_OVERRIDE.slot().reset();
+        // The touches and swipes given leave no input state behind.
+        ui::testing::fresh_input_slots();
         screen.close();
     }
 

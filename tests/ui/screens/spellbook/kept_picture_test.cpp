@@ -9,6 +9,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -54,6 +55,7 @@ struct KeptBook : ::testing::Test {
         ui::chrome::NOISE.slot().reset();
         ui::chrome::FADE.slot().reset();
         ui::spell_badges::forget();
+        const morvek_test::KeptDisplay kept_display;
         ui::testing::fresh_input_slots();
         window->set_script(std::move(script));
         // A tenth of a second a frame: a tooltip fades in over three.

@@ -10,6 +10,7 @@
 #include "support/ui/kit/draw/chrome/materials.hpp"
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
@@ -54,6 +55,7 @@ void expect_page(const rules::playthrough::Game& game, const screen::Summary& s,
 }
 
 TEST(SummaryReference, TheWonMapsPage) {
+    const morvek_test::KeptDisplay kept_display;
     rules::playthrough::Game game = rules::playthrough::test::demo_game();
     game.chronicle.note_first_visit(game.now() + 60, 1);
     const ScreenResult page = open(game, 2, false);
@@ -67,6 +69,7 @@ TEST(SummaryReference, TheWonMapsPage) {
 // explored box and comes back, a place taken, a battle won and one lost, the
 // hero's face.
 TEST(SummaryReference, ASyntheticPlayThrough) {
+    const morvek_test::KeptDisplay kept_display;
     auto p = std::make_shared<Page>();
     p->explored = {{0, 0}, {24, 18}};
     p->summary.route = {{2, 3},  {3, 4},  {4, 5},  {5, 6},  {6, 7},  {7, 8},  {8, 9},  {9, 9},  {10, 9}, {11, 9},

@@ -20,6 +20,7 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "services/update/net/transport.hpp"
 #include "support/project_version.hpp"
 
@@ -70,6 +71,8 @@ protected:
         update::set_enabled(false);
         ui::clock::fixed::FIXED.store(fixed);
         ui::chrome::K_OVERRIDE.slot().reset();
+        // The touches and swipes given leave no input state behind.
+        ui::testing::fresh_input_slots();
         screen.close();
     }
     // The frame's answers over n frames of the script.

@@ -14,6 +14,7 @@
 #include "game/rules/events/engine.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -33,6 +34,8 @@ using ui::shell::FrameScript;
 using ui::shell::HeadlessShell;
 
 struct Town : ::testing::Test {
+    // The window's frames set the display values: they come back after each test.
+    morvek_test::KeptDisplay kept_display;
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         game.emplace(ui::new_game::start_game_with_rules(

@@ -9,6 +9,7 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/display_keys/display_keys.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
@@ -208,6 +209,7 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
 // The display keys, held by the synthetic input state as a touch mapper or
 // the gamepad would hold them.
 TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
+    const morvek_test::KeptDisplay kept_display;
     using shell::Key;
     struct Case {
         std::vector<mapped::MappedKey> keys;
@@ -241,6 +243,7 @@ TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
 }
 
 TEST(Display, ModesCycleAndNoticesFade) {
+    const morvek_test::KeptDisplay kept_display;
     DisplayMode m = DisplayMode::Windowed;
     for (int i = 0; i < 3; ++i) m = next_mode(m);
     EXPECT_EQ(m, DisplayMode::Windowed);

@@ -8,6 +8,7 @@
 #include "core/i18n/lang.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/assets/gallery.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
@@ -26,6 +27,7 @@ TEST(PlaceholderReference, ThePageOfTheGallery) {
     window->set_clock([] { return 0.0; });
     // Whatever earlier tests left in the per-thread state does not show, and
     // what this one sets is put back for the tests after it.
+    const morvek_test::KeptDisplay kept_display;
     testing::fresh_input_slots();
     const i18n::Lang lang = i18n::lang();
     const float text_size = display::TEXT_SIZE;

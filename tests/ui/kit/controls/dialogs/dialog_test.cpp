@@ -16,6 +16,7 @@
 #include "game/rules/playthrough/event.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/text/language/kept_language.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/text/language/language.hpp"
@@ -69,6 +70,8 @@ protected:
     }
     static void russian() { i18n::set_lang(i18n::Lang::Russian); }
     morvek_test::TempDir tmp_{"dialogs"};
+    // SetUp's language choice comes back after TearDown.
+    morvek_test::KeptLanguage kept_language_;
 };
 
 rules::content::Content content() { return rules::content::Content::builtin(); }

@@ -14,6 +14,8 @@
 #include "game/rules/playthrough/game.hpp"
 #include "core/i18n/lang.hpp"
 #include "support/golden.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/core/i18n/kept_lang.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
@@ -107,6 +109,7 @@ rules::playthrough::Game game_with_spells() {
 }
 
 TEST(DialogLayout, SixDialogsOnThreeScreens) {
+    const morvek_test::KeptDisplay kept_display;
     // Widths are measured in the program's own faces, whichever tests ran before.
     morvek_test::load_fonts_quietly();
     i18n::set_lang(i18n::Lang::English);
@@ -146,6 +149,8 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
 // drawn layout wraps no row that the widest one kept whole: a row is
 // measured glyph by glyph, as it is drawn.
 TEST(DialogLayout, TheWindowHoldsItsWidestRowWithoutWrappingItAgain) {
+    const morvek_test::KeptDisplay kept_display;
+    const morvek_test::KeptLang kept_lang;
     morvek_test::load_fonts_quietly();
     i18n::set_lang(i18n::Lang::English);
     const rules::playthrough::Game game = game_with_spells();
@@ -169,6 +174,7 @@ TEST(DialogLayout, TheWindowHoldsItsWidestRowWithoutWrappingItAgain) {
 // for it grows by what is missing, one high enough keeps its height. A name
 // of many lines makes the card taller than the window.
 TEST(DialogLayout, ASpellOnlyWindowGrowsToHoldItsFirstCard) {
+    const morvek_test::KeptDisplay kept_display;
     morvek_test::load_fonts_quietly();
     rules::playthrough::Game game;
     rules::content::Content content = rules::content::Content::builtin();
@@ -234,6 +240,7 @@ TEST(DialogLayout, AMinimisedWindowGivesFiniteSizes) {
 }
 
 TEST(DialogLayout, RowsShowAllOrScrollAndSectionsStopGrowing) {
+    const morvek_test::KeptDisplay kept_display;
     shell::HeadlessShell sh({1280, 800});
     shell::set_active(&sh);
     Display display(0);

@@ -13,6 +13,8 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/core/i18n/kept_lang.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
@@ -38,6 +40,8 @@ void compare(const std::string& name, const shell::Image& screen) {
 }
 
 TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
+    const morvek_test::KeptDisplay kept_display;
+    const morvek_test::KeptLang kept_lang;
     std::string why;
     auto window = morvek_test::open_reference_window(800, 600, why);
     if (!window) MORVEK_NO_WINDOW(why);
@@ -71,6 +75,9 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
             if (c == ' ') c = '_';
         compare(file, screen);
     }
+    // Nor does the last one's count for the tests after.
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     shell::set_active(nullptr);
     window.reset();
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST(ItemTooltip, RestrictionKeysByKindAndUse) {
 }
 
 TEST(ItemTooltip, LinesAndTheNameOnlyBox) {
+    const morvek_test::KeptDisplay kept_display;
     ui::shell::HeadlessShell shell;
     ui::shell::set_active(&shell);
     ui::display::DP = 0;

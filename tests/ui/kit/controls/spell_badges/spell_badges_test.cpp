@@ -11,6 +11,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
@@ -186,6 +187,7 @@ TEST(Badges, TheFirstFourThatQualify) {
 }
 
 TEST(Popup, FlipsAtTheRightAndBottomEdges) {
+    const morvek_test::KeptDisplay kept_display;
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     ui::display::DP = 0;
     const ui::shell::Size screen{1280, 800};

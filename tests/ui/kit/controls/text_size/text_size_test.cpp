@@ -12,6 +12,7 @@
 #include "ui/kit/controls/display_keys/display_keys.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace ui::display {
 namespace {
@@ -49,6 +50,7 @@ TEST(WindowScale, LinesKeepTheirParagraphAndEverythingComesBack) {
 }
 
 TEST(Notice, ABoxAtTheTopFadingInTheLastHalfSecond) {
+    const morvek_test::KeptDisplay kept_display;
     shell::HeadlessShell shell({1000, 700});
     shell::set_active(&shell);
     chrome::K_OVERRIDE.slot() = 1.0f;
@@ -79,6 +81,7 @@ TEST(Notice, ABoxAtTheTopFadingInTheLastHalfSecond) {
 }
 
 TEST(Display, SnapAndDesktopTextScales) {
+    const morvek_test::KeptDisplay kept_display;
     struct Case {
         float in, out;
     };

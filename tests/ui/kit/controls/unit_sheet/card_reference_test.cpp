@@ -13,6 +13,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -24,12 +25,14 @@
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace {
 
 using qm::data::Stat;
 
 void compare(const char* name, uint32_t w, uint32_t h, const std::function<void()>& draw) {
+    const morvek_test::KeptDisplay display;
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/" + name + ".png";
     std::string why;
     auto window = morvek_test::open_reference_window(w, h, why);
@@ -45,6 +48,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     // Textures another test's window made mean nothing on this one.
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::spell_badges::forget();
     window->begin_frame();
     ui::frame_input::begin_frame();
@@ -54,6 +58,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::frame_input::POINTER.slot().reset();
     ui::spell_badges::forget();

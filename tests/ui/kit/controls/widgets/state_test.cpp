@@ -7,6 +7,7 @@
 #include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -218,6 +219,7 @@ TEST(HeldKey, TracksThePressedKeyAndItsRepeat) {
 
 TEST(Clip, TheScissorIsInPhysicalPixelsAndComesBackOnDrop) {
     shell::HeadlessShell big({1280, 800}, 2.0f);
+    const morvek_test::KeptDisplay kept_display;
     testing::fresh_input_slots();
     shell::set_active(&big);
     big.begin_frame();

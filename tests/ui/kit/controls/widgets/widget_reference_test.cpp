@@ -22,10 +22,12 @@
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -38,6 +40,7 @@ struct Reference {
 };
 
 void compare(const Reference& ref) {
+    const morvek_test::KeptDisplay display;
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/" + ref.name + ".png";
     std::string why;
     auto window = morvek_test::open_reference_window(ref.w, ref.h, why);
@@ -53,6 +56,8 @@ void compare(const Reference& ref) {
     chrome::K_OVERRIDE.slot() = 1.0f;
     // The noise texture is kept per thread, possibly from an earlier test's GPU.
     chrome::NOISE.slot().reset();
+    chrome::FADE.slot().reset();
+    textures::SIZES.slot() = {};
     if (ref.art) gallery::use_synthetic_art();
     window->begin_frame();
     frame_input::begin_frame();
@@ -62,6 +67,8 @@ void compare(const Reference& ref) {
     const shell::Image screen = window->gpu().read_screen();
     morvek_test::drop_memory_pictures();
     chrome::NOISE.slot().reset();
+    chrome::FADE.slot().reset();
+    textures::SIZES.slot() = {};
     chrome::K_OVERRIDE.slot().reset();
     testing::fresh_input_slots();
     display::DP = 0;

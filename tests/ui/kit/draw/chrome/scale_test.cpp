@@ -6,6 +6,7 @@
 
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace ui::chrome {
 namespace {
@@ -45,6 +46,7 @@ TEST(Scale, FitsTheSourceGamesScreenWithFloorAndCap) {
 }
 
 TEST(Scale, WindowOverrideMovesOnlyKAndOpx) {
+    const morvek_test::KeptDisplay kept_display;
     Screen s({1280, 800});
     display::DP = 2;
     const float strip = strip_k(), fit = fit_k(), bar = bar_k();

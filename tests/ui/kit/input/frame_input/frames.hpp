@@ -1,6 +1,7 @@
 // Scripted frames for the input layer and the widgets: a headless shell made
-// active, the input and widget slots fresh, and one call per frame that runs
-// the shell's frame start and the input layer's.
+// active, the input and widget slots fresh, the display a desktop's (put
+// back as it was found), and one call per frame that runs the shell's frame
+// start and the input layer's.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/drawn_windows.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 
 namespace ui::testing {
 
@@ -29,11 +31,14 @@ inline void fresh_input_slots() {
     fake_touch::FINGER.slot() = {};
     fake_touch::mode::MODE = 2;
     widgets::FINGER_NOW.slot() = {};
-    widgets::FINGER_LAST.slot() = {};
     widgets::FINGER_WINDOWS_NOW.slot() = {};
-    widgets::FINGER_WINDOWS_LAST.slot() = {};
+    // Turned over as a frame turns them, so the last frame's targets are none
+    // and the index built over them goes stale with them.
+    widgets::rotate_fingers();
     widgets::BLOCKED.slot() = frame_input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     frame_input::POINTER.slot().reset();
     widgets::HELD.slot() = {};
     widgets::REPEAT_KEY.slot() = {};
@@ -84,6 +89,8 @@ struct Frames {
     mapped::Mapped mapped() const {
         return frame_input::STATE.with_borrow([](const frame_input::State& s) { return s.mapped; });
     }
+    // Destroyed after the body of ~Frames has reset the slots.
+    morvek_test::KeptDisplay kept_display;
     shell::FrameScript script;
     shell::HeadlessShell shell;
     bool started = false;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/ui/kit/base/settings/save_dir.hpp"
+#include "support/restored.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
@@ -113,6 +114,10 @@ TEST_F(Live, APausedWriteIsStillToWriteAfterThePerformanceTest) {
 }
 
 TEST_F(Live, TheExitWaitsForTheSavesMoveBeforeItsLastWrite) {
+    // The move's window and its answer, set here and by the exit's wait.
+    const morvek_test::Restored state{saves_move::STATE.slot()};
+    const morvek_test::Restored finished{saves_move::FINISHED.slot()};
+    const morvek_test::Restored shown{saves_move::SHOWN.slot()};
     Audio a = make();
     auto job = std::make_shared<saves_move::Job>();
     saves_move::STATE.slot() = saves_move::Copying{false, {}, job};

@@ -7,7 +7,9 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/child.hpp"
+#include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/text/language/kept_language.hpp"
 #include "ui/kit/text/language/settings.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
@@ -20,8 +22,6 @@ namespace {
 class Language : public ::testing::Test {
 protected:
     void SetUp() override {
-        was_prefix_ = ui::language::data_prefix();
-        was_lang_ = i18n::lang();
         root_ = morvek_test::make_temp_dir();
         saves_ = root_ / "saves";
         ::setenv("MORVEK_SAVE_DIR", saves_.c_str(), 1);
@@ -34,9 +34,6 @@ protected:
         ::unsetenv("MORVEK_SAVE_DIR");
         ui::qm_font::FONT.slot().reset();
         ui::language::set_install(root_ / "no install");
-        // The tests after this one read the interface in its language.
-        ui::language::set(was_prefix_);
-        i18n::set_lang(was_lang_);
         fs::remove_all(root_);
     }
     fs::path settings() const { return saves_ / "settings.json"; }
@@ -55,8 +52,9 @@ protected:
         return dir;
     }
     fs::path root_, saves_;
-    std::optional<std::string> was_prefix_;
-    i18n::Lang was_lang_ = i18n::Lang::English;
+    // What SetUp and the tests change comes back after TearDown.
+    morvek_test::EnvVar save_dir_{"MORVEK_SAVE_DIR"}, lc_all_{"LC_ALL"}, lc_messages_{"LC_MESSAGES"}, lang_env_{"LANG"};
+    morvek_test::KeptLanguage language_;
 };
 
 }  // namespace

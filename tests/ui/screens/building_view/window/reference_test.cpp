@@ -14,6 +14,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/screens/building_view/store_tab.hpp"
 #include "ui/screens/building_view/tabs.hpp"
 #include "ui/screens/building_view/window/window.hpp"
@@ -40,6 +41,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     auto window = morvek_test::open_reference_window(w, h, why);
     if (!window) MORVEK_NO_WINDOW(why);
     window->set_clock([] { return 0.0; });
+    const morvek_test::KeptDisplay kept_display;
     ui::testing::fresh_input_slots();
     ui::display::DP = dp;
     ui::display::TEXT_SIZE = 1;

@@ -13,6 +13,7 @@
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
 #include "support/skip.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
@@ -49,6 +50,7 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     window->set_clock([&now] { return now; });
     const bool parked = script.empty();
     window->set_script(std::move(script));
+    const morvek_test::KeptDisplay kept_display;
     ui::testing::fresh_input_slots();
     ui::display::DP = dp;
     ui::display::TEXT_SIZE = 1;

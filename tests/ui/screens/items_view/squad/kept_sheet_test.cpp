@@ -10,6 +10,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
@@ -23,6 +24,7 @@
 #include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
 #include "ui/shell/frame_script.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace {
 
@@ -57,6 +59,7 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
     }
     window->set_clock([] { return 0.0; });
     window->set_script(std::move(script));
+    const morvek_test::KeptDisplay kept_display;
     ui::testing::fresh_input_slots();
     ui::display::DP = 0;
     ui::display::TEXT_SIZE = 1;
@@ -64,6 +67,8 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
     ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::items_view::forget_unit_records();
     ui::items_view::reset_pack_view();
     rules::playthrough::Game g = still_army();
@@ -84,6 +89,8 @@ std::vector<ui::shell::Image> still_shots(size_t frames, ui::shell::FrameScript 
         for (const auto& [s, r] : ui::items_view::SQUAD_LAYOUT.slot().cells)
             if (s == slot) *cell = ui::shell::Vec2{r.x + r.w / 2, r.y + r.h / 2};
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::textures::SIZES.slot() = {};
     ui::frame_input::POINTER.slot().reset();
     ui::items_view::forget_unit_records();
     ui::testing::fresh_input_slots();

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/text/ascii.hpp"
+#include "support/core/i18n/kept_lang.hpp"
+#include "support/ui/kit/base/display/kept_display.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/source.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -45,7 +50,13 @@ inline void drop_memory_pictures() {
 struct ArtScreen {
     ui::shell::HeadlessShell shell;
     TestPictures* pics = nullptr;
+    // The screen's frames and its tests set the display and the language:
+    // both come back at the close (or when the screen goes).
+    std::optional<KeptLang> lang;
+    std::optional<KeptDisplay> display;
     void open() {
+        lang.emplace();
+        display.emplace();
         ui::shell::set_active(&shell);
         ui::frame_input::SWALLOWED.slot() = false;
         pics = &memory_pictures();
@@ -53,7 +64,13 @@ struct ArtScreen {
     void close() {
         drop_memory_pictures();
         ui::frame_input::SWALLOWED.slot() = false;
+        // The windows drawn are recorded until a frame step empties the
+        // records; these frames have none.
+        ui::widgets::DRAWN_WINDOWS.slot().clear();
+        ui::widgets::BIGGEST.slot() = {};
         ui::shell::set_active(nullptr);
+        display.reset();
+        lang.reset();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/diag/log.hpp"
 #include "core/diag/run_clock.hpp"
 #include "core/diag/secret.hpp"
+#include "core/diag/thread.hpp"
 #include "authoring/difftest/cli.hpp"
 #include "entry/check_package.hpp"
 #include "entry/exit.hpp"

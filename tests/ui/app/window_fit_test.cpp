@@ -126,8 +126,9 @@ const std::vector<Step>& steps() {
 }
 
 // 800 x 1200 a desktop window made tall; 600 x 800 the narrowest before
-// the title takes it for a phone's screen.
-const std::vector<Size> SIZES = {{800, 1200}, {1280, 800}, {1024, 768}, {800, 600}, {600, 800}};
+// the title takes it for a phone's screen; 600 x 600 the least a desktop
+// window may be made.
+const std::vector<Size> SIZES = {{800, 1200}, {1280, 800}, {1024, 768}, {800, 600}, {600, 800}, {600, 600}};
 const Size WIDE{1280, 800};
 
 class WindowFit : public ::testing::TestWithParam<Size> {

@@ -300,6 +300,13 @@ Panel panel() {
         left = std::min(left, (w - title_w) / 2 - 8 * s);
         width = std::max(left - 32 * s, 120 * s);
         area_end = h - 60 * s;
+        // Where fingers touch, a finger's height about the links' line below
+        // and about the block's buttons is theirs: the block ends above both.
+        if (display::DP > 0) {
+            const float link = 18 * s * std::max(display::TEXT_SIZE, 1.0f);
+            const float links_centre = h - 22 * s - 0.35f * link;
+            area_end = std::min(area_end, links_centre - 48 * display::DP - 10 * s);
+        }
     }
     Block b = block(phone, s, width, area_end, h, display::DP);
     const float full = b.full_height();
@@ -362,7 +369,8 @@ void draw_not_found(const std::vector<shell::Rect>* fill_parts) {
         float bx = x;
         for (const BlockButton& bb : row) {
             const shell::Rect r{bx, y, each, b.button_height};
-            if (phone) widgets::note_finger_target(r);
+            // Where fingers touch, the links below keep clear of its finger area.
+            if (display::DP > 0) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
             // HELD_DOWN only draws the pressed look.
             widgets::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);

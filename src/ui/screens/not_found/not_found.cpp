@@ -300,15 +300,19 @@ Panel panel() {
         left = std::min(left, (w - title_w) / 2 - 8 * s);
         width = std::max(left - 32 * s, 120 * s);
         area_end = h - 60 * s;
-        // Where fingers touch, a finger's height about the links' line below
-        // and about the block's buttons is theirs: the block ends above both.
-        if (display::DP > 0) {
-            const float link = 18 * s * std::max(display::TEXT_SIZE, 1.0f);
-            const float links_centre = h - 22 * s - 0.35f * link;
-            area_end = std::min(area_end, links_centre - 48 * display::DP - 10 * s);
-        }
     }
     Block b = block(phone, s, width, area_end, h, display::DP);
+    if (!held_upright && !phone && display::DP > 0) {
+        // Where fingers touch, the buttons' finger areas end above the links'
+        // below (a finger's height about each): a short window lifts the block.
+        const float link = 18 * s * std::max(display::TEXT_SIZE, 1.0f);
+        const float links_top = h - 22 * s - 0.35f * link - 24 * display::DP;
+        const float below = area_end + std::max(24 * display::DP - b.button_height / 2, 0.0f);
+        if (below > links_top) {
+            area_end -= below - links_top;
+            b = block(phone, s, width, area_end, h, display::DP);
+        }
+    }
     const float full = b.full_height();
     const float top = held_upright ? display::safe_area().top + 8 * s : area_end - full + 10 * s;
     return {std::move(b), width, top, {6 * s, top, width + 20 * s, full}};

@@ -57,6 +57,12 @@ ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
     config.width = width;
     config.height = height;
     config.icons = ui::shell::program_icons();
+    // A size a script asked for (a shot's, a trailer's, a phone's screen) is
+    // taken as it is.
+    if (!ui::trailer::running() && !platform::env_text("MORVEK_SIZE")) {
+        config.min_width = SMALLEST_WINDOW_W;
+        config.min_height = SMALLEST_WINDOW_H;
+    }
     return config;
 }
 

@@ -7,7 +7,13 @@
 
 namespace entry {
 
-// The window the program opens: title "Morvek", its three icons, w x h.
+// The smallest desktop window every screen keeps its controls inside and
+// apart in.
+inline constexpr uint32_t SMALLEST_WINDOW_W = 600;
+inline constexpr uint32_t SMALLEST_WINDOW_H = 600;
+
+// The window the program opens: title "Morvek", its three icons, w x h; a
+// desktop window no smaller than the smallest above.
 ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
 
 // Opens the window and runs the frame loop in it. Every planned end goes

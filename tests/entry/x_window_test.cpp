@@ -26,6 +26,7 @@
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "support/window_fit.hpp"
+#include "entry/window.hpp"
 
 namespace {
 namespace x_window {
@@ -357,6 +358,19 @@ TEST_F(TallWindowRun, TheTitleKeepsItsControlsInsideAndApartOnceTheWindowIsMadeT
     xdotool({"windowsize", "--sync", window, "800", "1200"});
     ASSERT_TRUE(shown("tall.png")) << "the tall window's text never showed: " << end_said();
     expect_fit("once made tall", 800, 1200);
+    xdotool({"windowclose", window});
+    EXPECT_EQ(ended(), 0) << read_file(tmp / "stderr.txt");
+}
+
+// A window the hand makes smaller than the least the program allows grows
+// back to that least, its controls inside and apart there.
+TEST_F(TallWindowRun, AWindowMadeSmallerThanTheLeastGrowsBackToIt) {
+    start("least_window");
+    ASSERT_TRUE(shown("start.png")) << end_said();
+    expect_fit("at the start", 1280, 800);
+    xdotool({"windowsize", window, "400", "300"});
+    ASSERT_TRUE(shown("least.png")) << "the window never came to its least: " << end_said();
+    expect_fit("once made smaller", float(entry::SMALLEST_WINDOW_W), float(entry::SMALLEST_WINDOW_H));
     xdotool({"windowclose", window});
     EXPECT_EQ(ended(), 0) << read_file(tmp / "stderr.txt");
 }

@@ -91,6 +91,10 @@ public:
                                       int(std::max<uint32_t>(config.width, 1)),
                                       int(std::max<uint32_t>(config.height, 1)), flags);
         if (!s->window_) return base::err(sdl_error("creating the window"));
+        if (config.min_width > 0 && config.min_height > 0) {
+            SDL_SetWindowMinimumSize(s->window_, int(config.min_width), int(config.min_height));
+            s->min_ = {config.min_width, config.min_height};
+        }
         s->mode_ = config.mode;
         s->set_icon(config.icons);
         s->context_ = SDL_GL_CreateContext(s->window_);
@@ -214,7 +218,10 @@ protected:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_MINIMIZED: out.push_back(WindowEvent{WindowChange::Minimized}); break;
                         case SDL_WINDOWEVENT_RESTORED: out.push_back(WindowEvent{WindowChange::Restored}); break;
-                        case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back(WindowEvent{WindowChange::Resized}); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            keep_minimum(e.window.data1, e.window.data2);
+                            out.push_back(WindowEvent{WindowChange::Resized});
+                            break;
                         case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(WindowEvent{WindowChange::FocusLost}); break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(WindowEvent{WindowChange::FocusGained}); break;
                         default: break;
@@ -323,6 +330,18 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlGpu> gpu_;
     WindowMode mode_ = WindowMode::Windowed;
+    // The smallest window the hand may make; 0 by 0 for none.
+    Size min_;
+
+    // The minimum is only a hint to the window manager: a server without one
+    // (or a manager that ignores it) lets a window go smaller, and the window
+    // grows back.
+    void keep_minimum(int w, int h) {
+        if (min_.w == 0 || mode_ != WindowMode::Windowed) return;
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+        if (w >= int(min_.w) && h >= int(min_.h)) return;
+        SDL_SetWindowSize(window_, std::max(w, int(min_.w)), std::max(h, int(min_.h)));
+    }
     bool paced_ = false;
     bool shown_ = true;  // false for the drivers without a display
     std::array<SDL_Cursor*, SYSTEM_CURSORS> cursors_{};

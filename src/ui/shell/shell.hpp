@@ -50,6 +50,10 @@ struct WindowConfig {
     std::vector<Image> icons;
     bool high_dpi = true;
     bool resizable = true;
+    // The smallest the hand may make the window; 0 by 0 leaves it to the
+    // platform.
+    uint32_t min_width = 0;
+    uint32_t min_height = 0;
     WindowMode mode = WindowMode::Windowed;
     // Wait for the display's refresh on present; off leaves pacing to the caller.
     bool vsync = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/env.hpp"
+#include "support/fresh_thread.hpp"
 #include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "support/window_fit.hpp"
@@ -65,6 +66,16 @@ struct Walk {
         script.mouse_move(now(), at->first, at->second).click(now() + 1, 0, at->first, at->second);
         frames(20);
         return true;
+    }
+    // A text that begins with `start` (the studio's labels lead with an icon).
+    bool click_starting(const std::string& start) {
+        const auto found = ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            std::optional<std::string> t;
+            for (const auto& d : log)
+                if (!t && d.text.find(start) != std::string::npos) t = d.text;
+            return t;
+        });
+        return found && click(*found);
     }
     bool key(Key k) {
         script.key(now(), k);
@@ -126,8 +137,9 @@ const std::vector<Step>& steps() {
 }
 
 // 800 x 1200 a desktop window made tall; 600 x 800 the narrowest before
-// the title takes it for a phone's screen.
-const std::vector<Size> SIZES = {{800, 1200}, {1280, 800}, {1024, 768}, {800, 600}, {600, 800}};
+// the title takes it for a phone's screen; 600 x 600 the least a desktop
+// window may be made.
+const std::vector<Size> SIZES = {{800, 1200}, {1280, 800}, {1024, 768}, {800, 600}, {600, 800}, {600, 600}};
 const Size WIDE{1280, 800};
 
 class WindowFit : public ::testing::TestWithParam<Size> {
@@ -141,7 +153,9 @@ protected:
 
     // Walks the screens; `resized` opens the window wide and resizes it on
     // each screen before looking.
-    void walk(bool resized) { walk(steps(), resized); }
+    void walk(bool resized) {
+        morvek_test::on_fresh_thread([&] { walk(steps(), resized); });
+    }
     void walk(const std::vector<Step>& way, bool resized) {
         const Size size = GetParam();
         Walk w(resized ? WIDE : size);
@@ -172,7 +186,68 @@ protected:
     morvek_test::Restored<std::optional<std::filesystem::path>> text{ui::text_probe::path::PATH()};
 };
 
+// The studio, opened from the title's Editor link on its example: every text
+// inside the window (the walk's check), and the right dock's tab titles and
+// the palette's terrain names clear of every other text; a name too long for
+// its row ends in "…". The studio remembers the package it opened: each run
+// has a home of its own.
+void studio(Size size, bool resized) {
+    Walk w(resized ? WIDE : size);
+    w.frames(10);
+    ASSERT_TRUE(w.click("Editor")) << ui::screen_name(w.app.screen) << ":\n"
+                                   << ui::text_probe::LOG.with_borrow(
+                                          [](const auto& log) { return ui::text_probe::file_text(log, 0, 0, 0); });
+    ASSERT_TRUE(w.click_starting("Open the example"))
+        << ui::screen_name(w.app.screen) << ":\n"
+        << ui::text_probe::LOG.with_borrow([](const auto& log) { return ui::text_probe::file_text(log, 0, 0, 0); });
+    ASSERT_EQ(std::string(ui::screen_name(w.app.screen)), "studio");
+    if (resized) {
+        w.shell.set_screen_size(size);
+        w.frames(3);
+    }
+    const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + (resized ? " after a resize" : "");
+    EXPECT_EQ(w.faults(), "") << at;
+    namespace fit = morvek_test::window_fit;
+    const std::vector<std::string> tabs = {"Inspector", "Layers", "Minimap"};
+    const std::vector<std::string> names = {"Shallow water and fords", "Impassable swamp", "Impassable snowdrifts"};
+    ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        const auto box = [](const ui::text_probe::Drawn& d) {
+            return fit::Box{d.x, d.y - d.height, d.width, d.height};
+        };
+        const auto checked = [&](const std::string& text) {
+            for (const auto& t : tabs)
+                if (text == t) return true;
+            for (const auto& n : names)
+                if (text == n || (text.ends_with("…") && n.starts_with(text.substr(0, text.size() - 3)))) return true;
+            return false;
+        };
+        size_t tabs_seen = 0, names_seen = 0;
+        bool cut = false;
+        for (const auto& d : log) {
+            if (!checked(d.text)) continue;
+            const bool tab = std::find(tabs.begin(), tabs.end(), d.text) != tabs.end();
+            (tab ? tabs_seen : names_seen) += 1;
+            cut = cut || (d.text.ends_with("…") && names[0].starts_with(d.text.substr(0, d.text.size() - 3)));
+            for (const auto& o : log)
+                if (&o != &d && !o.text.empty() && fit::overlap(box(d), box(o)))
+                    ADD_FAILURE() << d.text << " lies over " << o.text << " at " << at;
+        }
+        EXPECT_EQ(tabs_seen, tabs.size()) << at;
+        // A short window scrolls the palette's later rows out of sight.
+        EXPECT_GE(names_seen, 1u) << at;
+        // The docks keep their share of a window made narrower: the first
+        // terrain's long name no longer fits its row.
+        EXPECT_EQ(cut, resized && size.w < WIDE.w) << at;
+    });
+}
+
 TEST_P(WindowFit, EveryScreenKeepsItsControlsInsideAndApartAtStart) { walk(false); }
+TEST_P(WindowFit, TheStudioKeepsItsTabsAndPaletteNamesInsideAndApartAtStart) {
+    morvek_test::on_fresh_thread([&] { studio(GetParam(), false); });
+}
+TEST_P(WindowFit, TheStudioKeepsItsTabsAndPaletteNamesInsideAndApartAfterAResize) {
+    morvek_test::on_fresh_thread([&] { studio(GetParam(), true); });
+}
 TEST_P(WindowFit, EveryScreenKeepsItsControlsInsideAndApartAfterAResize) { walk(true); }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowFit, ::testing::ValuesIn(SIZES), [](const auto& info) {

@@ -302,6 +302,17 @@ Panel panel() {
         area_end = h - 60 * s;
     }
     Block b = block(phone, s, width, area_end, h, display::DP);
+    if (!held_upright && !phone && display::DP > 0) {
+        // Where fingers touch, the buttons' finger areas end above the links'
+        // below (a finger's height about each): a short window lifts the block.
+        const float link = 18 * s * std::max(display::TEXT_SIZE, 1.0f);
+        const float links_top = h - 22 * s - 0.35f * link - 24 * display::DP;
+        const float below = area_end + std::max(24 * display::DP - b.button_height / 2, 0.0f);
+        if (below > links_top) {
+            area_end -= below - links_top;
+            b = block(phone, s, width, area_end, h, display::DP);
+        }
+    }
     const float full = b.full_height();
     const float top = held_upright ? display::safe_area().top + 8 * s : area_end - full + 10 * s;
     return {std::move(b), width, top, {6 * s, top, width + 20 * s, full}};
@@ -362,7 +373,8 @@ void draw_not_found(const std::vector<shell::Rect>* fill_parts) {
         float bx = x;
         for (const BlockButton& bb : row) {
             const shell::Rect r{bx, y, each, b.button_height};
-            if (phone) widgets::note_finger_target(r);
+            // Where fingers touch, the links below keep clear of its finger area.
+            if (display::DP > 0) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
             // HELD_DOWN only draws the pressed look.
             widgets::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);

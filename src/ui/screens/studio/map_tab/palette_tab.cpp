@@ -59,8 +59,10 @@ void terrain_panel(Canvas& c, const std::string& search) {
         list->AddRectFilled(ImVec2(at.x + 6, at.y + 5), ImVec2(at.x + 20, at.y + 19),
                             IM_COL32(k.red, k.green, k.blue, 255), 2);
         // A narrow dock cuts the name with "…", the whole name in the tooltip.
+        const std::string name = grid::fitted(title, w - 28 - 6, 13.5f);
         list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + 28, at.y + 12 - 13.5f / 2), title_colour(selected),
-                      grid::fitted(title, w - 28 - 6, 13.5f).c_str());
+                      name.c_str());
+        if (ImGui::IsItemVisible()) gui_host::note_at(name, at.x + 28, at.y + 12 - 13.5f / 2, 13.5f);
         if (hovered) gui_host::tooltip(title);
         if (clicked) c.choose(pick);
         ImGui::PopID();
@@ -96,8 +98,10 @@ void thumb_row(Canvas& c, const std::string& search, std::optional<std::string_v
         list->AddText(ImGui::GetFont(), side / 2, ImVec2(sq.x + (side - gs.x) / 2, sq.y + (side - gs.y) / 2),
                       IM_COL32(110, 117, 128, 255), g.c_str());
     }
+    const std::string name = grid::fitted(title, w - height - 4 - 6, 13.5f);
     list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + height + 4, at.y + height / 2 - 13.5f / 2),
-                  title_colour(selected), grid::fitted(title, w - height - 4 - 6, 13.5f).c_str());
+                  title_colour(selected), name.c_str());
+    if (ImGui::IsItemVisible()) gui_host::note_at(name, at.x + height + 4, at.y + height / 2 - 13.5f / 2, 13.5f);
     if (hovered) gui_host::tooltip(title);
     if (clicked) c.choose(pick);
     ImGui::PopID();

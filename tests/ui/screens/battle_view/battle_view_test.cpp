@@ -16,6 +16,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -118,6 +119,8 @@ rules::playthrough::Game demo_with_foe() {
 }
 
 struct Defaults : ::testing::Test {
+    // The board's frames turn the input layer: it comes back after each test.
+    morvek_test::KeptInput kept_input;
     void SetUp() override {
         bv::SPEED.slot() = 1;
         bv::HIT_SHAKE.slot() = false;

@@ -14,6 +14,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/shell/gl_window.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -23,6 +24,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -106,6 +108,7 @@ class BattleShots : public morvek_test::GlWindow<Suite, W, H> {
 protected:
     // The shots' display values come back after each.
     morvek_test::KeptDisplay kept_display_;
+    morvek_test::KeptInput kept_input_;
     // Textures cached by an earlier shell belong to another GPU.
     void prepare() override {
         ui::textures::SIZES.slot() = {};
@@ -121,6 +124,9 @@ protected:
         // The highlights pulse by the interface clock: stopped at 0.
         ui::clock::fixed::FIXED.store(true);
         ui::clock::FRAMES.store(0);
+        // No virtual pointer an earlier test's frames turned on hovers a card.
+        ui::frame_input::STATE.slot() = local::Cell<ui::frame_input::State>();
+        ui::frame_input::POINTER.slot().reset();
     }
     void finish() override {
         morvek_test::drop_memory_pictures();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -44,6 +45,8 @@ std::vector<ui::item_filter::Keys> run(HeadlessShell&, FrameScript script, std::
 
 class ItemFilter : public ::testing::Test {
 protected:
+    // The frames turn the input layer: it comes back after each test.
+    morvek_test::KeptInput kept_input;
     void SetUp() override {
         ui::shell::set_active(&shell);
         ui::widgets::clear_focus();

@@ -20,6 +20,7 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -58,6 +59,15 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     return out;
 }
 
+// The title's frames turn the input layer (a phone's turn the virtual
+// pointer on): each test gives it back as it found it.
+struct TitleScreen : ::testing::Test {
+    morvek_test::KeptInput kept_input;
+};
+struct TitlePromo : ::testing::Test {
+    morvek_test::KeptInput kept_input;
+};
+
 // The frames a click at frame 0 takes, and one after its release.
 constexpr int CLICK_FRAMES = int(FrameScript::click_frames(0));
 
@@ -68,7 +78,7 @@ uint8_t first_choice(const std::vector<uint8_t>& choices) {
     return ui::main_menu::NOTHING;
 }
 
-TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
+TEST_F(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
     // The fitted scale of 1280x800: min(1280 / 1024, 800 / 768) / 0.9375.
     const float k = (800.0f / 768) / 0.9375f;
     struct Case {
@@ -101,7 +111,7 @@ TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
 // click answer nothing. Each case runs on a fresh shell, whose frames count
 // from 0 again: the release of the case before, in a frame of the same
 // number, is no release of this one's.
-TEST(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
+TEST_F(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
     const float k = (800.0f / 768) / 0.9375f;
     const float x = 640, y = 232 * k, away = 100;
     const uint64_t up = FrameScript::click_end(0);
@@ -126,7 +136,7 @@ TEST(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
     }
 }
 
-TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
+TEST_F(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     HeadlessShell shell;
     shell.set_script(FrameScript().click(0, 0, 640, 258).key(2, Key::Escape));
     std::vector<uint8_t> out;
@@ -144,7 +154,7 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     EXPECT_FALSE(ui::main_menu::HOVERED.slot());
 }
 
-TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
+TEST_F(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
     const morvek_test::KeptDisplay kept_display;
     ui::display::DP = 1.5f;
     const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
@@ -173,7 +183,7 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
     ui::display::DP = 0;
 }
 
-TEST(TitleScreen, AnEscapeOnlyTheInputLayerMadeUpDoesNotQuit) {
+TEST_F(TitleScreen, AnEscapeOnlyTheInputLayerMadeUpDoesNotQuit) {
     struct Case {
         const char* what;
         bool made_up, window_key;
@@ -203,7 +213,7 @@ TEST(TitleScreen, AnEscapeOnlyTheInputLayerMadeUpDoesNotQuit) {
     }
 }
 
-TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheTitleDraws) {
+TEST_F(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheTitleDraws) {
     ui::display::DP = 1.5f;
     const float k = (800.0f / 768) / 0.9375f;
     const auto m = ui::main_menu::sideways_menu(1280, 800, k, 1.5f, 0, 0, 0);
@@ -237,7 +247,7 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
 // The installed-update line stands 48 k above a phone menu's foot line (under
 // the chips upright, 4 k above the bottom sideways), else 44 k above the
 // screen's bottom.
-TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
+TEST_F(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
     const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
@@ -283,6 +293,8 @@ TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
 }
 
 TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     HeadlessShell shell;
     const float k = (800.0f / 768) / 0.9375f;
     const float x = 1280 - 16 * k - 10, y = 800 - 22 * k - 4 * k;
@@ -341,7 +353,7 @@ TEST(ModChoice, LabelsTheBaseGameFirstAndTellsTheModInUse) {
     }
 }
 
-TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
+TEST_F(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
     morvek_test::TempDir tmp;
     std::filesystem::create_directories(tmp.path() / "a-promo");
     ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));
@@ -361,7 +373,7 @@ TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
     ui::ads::PROMO.slot().reset();
 }
 
-TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
+TEST_F(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
     const float k = (800.0f / 768) / 0.9375f;
     ui::holiday_windows::GREETING.slot() = true;
     HeadlessShell shell;
@@ -385,7 +397,7 @@ TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
     EXPECT_FALSE(hovered_while_open);
 }
 
-TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
+TEST_F(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
     const morvek_test::KeptDisplay kept_display;
     morvek_test::TempDir tmp;
     std::filesystem::create_directories(tmp.path() / "a-promo");
@@ -415,7 +427,7 @@ TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
     ui::ads::PROMO.slot().reset();
 }
 
-TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
+TEST_F(TitleScreen, AZeroSizedWindowDrawsNothing) {
     HeadlessShell shell({0, 0});
     EXPECT_EQ(first_choice(play(shell, FrameScript().key(0, Key::Escape), 2)), ui::main_menu::NOTHING);
     EXPECT_TRUE(shell.recording().quads().empty());
@@ -424,7 +436,7 @@ TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
     EXPECT_FALSE(normal.recording().quads().empty()) << "the same frame draws on a real screen";
 }
 
-TEST(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback) {
+TEST_F(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback) {
     // The synthetic castle is 256x192: the same frame on a driver taking only
     // 128 pixels a side clears to the castle's fallback brown in its place.
     ui::gallery::use_synthetic_art();

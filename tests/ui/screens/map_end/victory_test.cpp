@@ -28,6 +28,7 @@
 #include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/start_game.hpp"
@@ -113,6 +114,8 @@ TEST(NextCampaignMap, TheNameIsMatchedWithoutCaseAndEnding) {
 }
 
 TEST(VictoryPage, NewGameLeavesNoGame) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().click(1, 0, 640, 400));
@@ -134,6 +137,8 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
 }
 
 TEST(VictoryReference, ThePageMatchesItsPicture) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     const morvek_test::KeptDisplay kept_display;
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 800, why);

@@ -25,6 +25,7 @@
 #include "ui/screens/new_game/rows.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "support/core/i18n/kept_lang.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
@@ -55,6 +56,7 @@ protected:
     // What SetUp and the shots set comes back after TearDown.
     morvek_test::KeptDisplay kept_display_;
     morvek_test::KeptLang kept_lang_;
+    morvek_test::KeptInput kept_input_;
     void SetUp() override {
         window = morvek_test::open_reference_window(1280, 800, why);
         if (!window) {

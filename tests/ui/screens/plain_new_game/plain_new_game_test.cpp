@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -57,7 +58,12 @@ ui::ScenarioEntry map_entry(std::string title, std::string map_name, uint32_t w,
     return e;
 }
 
-TEST(PlainScenarioList, ColumnsAndRowsFollowTheEntryCount) {
+// The list's frames turn the input layer: each test gives it back as found.
+struct PlainScenarioList : ::testing::Test {
+    morvek_test::KeptInput kept_input;
+};
+
+TEST_F(PlainScenarioList, ColumnsAndRowsFollowTheEntryCount) {
     struct Case {
         size_t entries, columns, rows;
     };
@@ -75,7 +81,7 @@ TEST(PlainScenarioList, ColumnsAndRowsFollowTheEntryCount) {
     }
 }
 
-TEST(PlainScenarioList, ItemTextsAndThePickAfterTheListShrank) {
+TEST_F(PlainScenarioList, ItemTextsAndThePickAfterTheListShrank) {
     std::vector<ui::ScenarioEntry> entries = {map_entry("  ", "stone", 96, 64),
                                               map_entry("Frost Vale", "frost", 32, 40)};
     const auto items = ui::plain_new_game::scenario_items(entries);
@@ -89,7 +95,7 @@ TEST(PlainScenarioList, ItemTextsAndThePickAfterTheListShrank) {
     ui::plain_new_game::SCENARIO_PICKED.slot() = 0;
 }
 
-TEST(PlainScenarioList, ClickingTheDemoAsksForTheClasses) {
+TEST_F(PlainScenarioList, ClickingTheDemoAsksForTheClasses) {
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().click(1, 0, 400, 166));
@@ -118,6 +124,8 @@ TEST(PlainClassCards, TextsOfTheBuiltInClasses) {
 }
 
 TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     ui::ScenarioEntry e = map_entry("Frost Vale", "frost", 32, 40);
     auto sc = std::make_shared<qm::qmm::Scenario>(*e.scenario);
     sc->header.hero_classes[0].start_x = 3;
@@ -171,6 +179,8 @@ TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
 }
 
 TEST(PlainClassCards, NoClassOfferedGivesTheMainMenuAndBackTheScenarios) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     ui::ScenarioEntry none = map_entry("Empty", "empty", 8, 8);
     std::optional<rules::playthrough::Game> game;
     std::vector<ui::ScreenResult> results;

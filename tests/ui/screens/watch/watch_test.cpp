@@ -320,6 +320,7 @@ TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
 
 #include "support/restored.hpp"
 #include "support/ui/kit/hand_ways.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -360,6 +361,8 @@ rules::recording::watch::Place end_of(const fs::path& path) {
 }
 
 TEST(WatchView, EscapeLeavesInEveryStateButAShownBattle) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     Recorded r(true);
     const auto escape = [] { return std::move(shell::FrameScript().key(1, shell::Key::Escape)); };
     const auto at_battle = [&] {
@@ -423,6 +426,8 @@ TEST(WatchView, EscapeLeavesInEveryStateButAShownBattle) {
 // 0.1 = 6 seconds of play in one frame, however long the frame took. Under
 // the fixed clock, so that the wall budget cuts neither frame short.
 TEST(WatchView, AFrameCountsAtMostATenthOfASecond) {
+    // Its frames turn the input layer: it comes back after.
+    const morvek_test::KeptInput kept_input;
     morvek_test::FixedClock fixed;
     Recorded r(false);
     const rules::recording::watch::Place end = end_of(r.path);
@@ -481,6 +486,7 @@ TEST(WatchView, UnderTheFixedClockSlowSlicesReachTheSamePlace) {
 TEST(WatchHand, ThePanelsControlsActOnTheReleaseOfAPressOnThem) {
     Recorded r(false);
     const morvek_test::Restored dp(display::DP);
+    const morvek_test::KeptInput kept_input;
     chrome::K_OVERRIDE.slot() = 1.0f;
     const auto middle = [](shell::Rect b) { return shell::Vec2{b.x + b.w / 2, b.y + b.h / 2}; };
     struct Case {

@@ -15,6 +15,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -36,6 +37,8 @@ using ui::shell::HeadlessShell;
 struct Town : ::testing::Test {
     // The window's frames set the display values: they come back after each test.
     morvek_test::KeptDisplay kept_display;
+    // And the input layer: a phone's frames leave its virtual pointer on.
+    morvek_test::KeptInput kept_input;
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         game.emplace(ui::new_game::start_game_with_rules(

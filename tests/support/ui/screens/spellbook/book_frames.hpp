@@ -11,6 +11,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/world_view/book_slots.hpp"
@@ -39,6 +40,8 @@ inline std::shared_ptr<const rules::content::Content> sixteen() {
 }
 
 struct Book : ::testing::Test {
+    // The frames turn the input layer's pointer and mappers: they come back after each test.
+    morvek_test::KeptInput kept_input;
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::world_view::TARGETING.slot() = {};

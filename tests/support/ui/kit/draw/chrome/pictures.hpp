@@ -10,6 +10,7 @@
 #include "core/text/ascii.hpp"
 #include "support/core/i18n/kept_lang.hpp"
 #include "support/ui/kit/base/display/kept_display.hpp"
+#include "support/ui/kit/input/frame_input/kept_input.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/source.hpp"
 #include "ui/kit/controls/widgets/drawn_windows.hpp"
@@ -50,13 +51,15 @@ inline void drop_memory_pictures() {
 struct ArtScreen {
     ui::shell::HeadlessShell shell;
     TestPictures* pics = nullptr;
-    // The screen's frames and its tests set the display and the language:
-    // both come back at the close (or when the screen goes).
+    // The screen's frames and its tests set the display, the language and
+    // the input layer: all come back at the close (or when the screen goes).
     std::optional<KeptLang> lang;
     std::optional<KeptDisplay> display;
+    std::optional<KeptInput> input;
     void open() {
         lang.emplace();
         display.emplace();
+        input.emplace();
         ui::shell::set_active(&shell);
         ui::frame_input::SWALLOWED.slot() = false;
         pics = &memory_pictures();
@@ -69,6 +72,7 @@ struct ArtScreen {
         ui::widgets::DRAWN_WINDOWS.slot().clear();
         ui::widgets::BIGGEST.slot() = {};
         ui::shell::set_active(nullptr);
+        input.reset();
         display.reset();
         lang.reset();
     }

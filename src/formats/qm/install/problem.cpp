@@ -32,10 +32,8 @@ std::optional<Problem> problem() {
     return PROBLEM;
 }
 
-void allow_player_copy() { PLAYER_COPY_ALLOWED.store(true, std::memory_order_release); }
+void allow_player_copy(bool allowed) { PLAYER_COPY_ALLOWED.store(allowed, std::memory_order_release); }
 
 bool player_copy_allowed() { return PLAYER_COPY_ALLOWED.load(std::memory_order_acquire); }
-
-void set_player_copy_allowed(bool allowed) { PLAYER_COPY_ALLOWED.store(allowed, std::memory_order_release); }
 
 }  // namespace qm::install

@@ -44,9 +44,8 @@ std::optional<Problem> problem();
 // Whether the player's own copy of the game may be taken: the game import
 // allows it once its automatic way of getting the game cannot start or ends
 // without one. The program never takes it back; tests put it back as they
-// found it.
-void allow_player_copy();
+// found it (`allowed` false).
+void allow_player_copy(bool allowed = true);
 bool player_copy_allowed();
-void set_player_copy_allowed(bool allowed);
 
 }  // namespace qm::install

@@ -9,7 +9,7 @@ namespace morvek_test {
 class KeptPlayerCopy {
 public:
     KeptPlayerCopy() : allowed_(qm::install::player_copy_allowed()) {}
-    ~KeptPlayerCopy() { qm::install::set_player_copy_allowed(allowed_); }
+    ~KeptPlayerCopy() { qm::install::allow_player_copy(allowed_); }
     KeptPlayerCopy(const KeptPlayerCopy&) = delete;
     KeptPlayerCopy& operator=(const KeptPlayerCopy&) = delete;
 
